@@ -1,0 +1,110 @@
+#include "app/frm_main.h"
+
+#include "platform/rtl/strings.h"
+#include "platform/version_info.h"
+#include "resources/main_form_design.h"
+#include "resources/texts.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr char kUnit[] = "unitMain";
+constexpr char kStringTable[] = "\\StringFileInfo\\041103A4\\";
+
+}  // namespace
+
+TfrmMain::TfrmMain(TApplication& application)
+    : Application(application),
+      form_(application.CreateForm(MainFormDesign())),
+      labelCheckURL(form_->Label("labelCheckURL")),
+      labelUserName(form_->Label("labelUserName")),
+      comboUserName(form_->ComboBox("comboUserName")),
+      cmdAddUserName(form_->Button("cmdAddUserName")),
+      cmdDeleteUserName(form_->Button("cmdDeleteUserName")),
+      cmdEnd(form_->Button("cmdEnd")),
+      cmdManualSet(form_->Button("cmdManualSet")),
+      cmdManualGet(form_->Button("cmdManualGet")),
+      labelIPAddress(form_->Label("labelIPAddress")),
+      txtIPAddress(form_->Edit("txtIPAddress")),
+      groupRunAuto(form_->GroupBox("groupRunAuto")),
+      labelInterval1(form_->Label("labelInterval1")),
+      txtInterval(form_->Edit("txtInterval")),
+      labelInterval2(form_->Label("labelInterval2")),
+      cmdRunAuto(form_->Button("cmdRunAuto")),
+      labelLastUpdate(form_->Label("labelLastUpdate")),
+      labelStatus(form_->Label("labelStatus")),
+      txtStatus(form_->Edit("txtStatus")),
+      menuMainHelpHelp(form_->MenuItem("menuMainHelpHelp")),
+      timerAutoRun(application.CreateTimer()),
+      NMHTTP1(application.MessageWait()),
+      comboCheckURL(form_->ComboBox("comboCheckURL")),
+      cmdAddCheckURL(form_->Button("cmdAddCheckURL")),
+      cmdDeleteCheckURL(form_->Button("cmdDeleteCheckURL")) {
+  timerAutoRun->SetEnabled(false);
+  timerAutoRun->SetInterval(60000);
+  NMHTTP1.Port = 0;
+  NMHTTP1.TimeOut = 20000;
+  NMHTTP1.ReportLevel = 0;
+  BindEvents();
+  FormCreate();
+}
+
+void TfrmMain::BindEvents() {
+  cmdManualSet.OnClick = [this] { cmdManualSetClick(); };
+  cmdManualGet.OnClick = [this] { cmdManualGetClick(); };
+  NMHTTP1.OnSuccess = [this](CmdType Cmd) { NMHTTP1Success(Cmd); };
+  NMHTTP1.OnFailure = [this](CmdType Cmd) { NMHTTP1Failure(Cmd); };
+}
+
+void TfrmMain::FormCreate() {
+  ShowVersionCaption();
+  LoadSettings();
+  // Later steps, in this order: the command line, the notification-area icon, the
+  // minimise and restore hooks, and the unattended start.
+  FillControlsFromUserData();
+}
+
+// A damaged executable without its version information still gets a usable window: the
+// failure is reported and the caption stays as designed.
+void TfrmMain::ShowVersionCaption() {
+  try {
+    form_->SetCaption(GetVersionText());
+    Application.SetTitle(GetVersionText());
+  } catch (const Exception& e) {
+    Application.ShowException(e.Message());
+  }
+}
+
+void TfrmMain::FillControlsFromUserData() {
+  comboCheckURL.SetText(UserData.CheckURL);
+  comboUserName.SetText(UserData.UserName);
+  txtInterval.SetText(rtl::IntToStr(UserData.Interval));
+}
+
+AnsiString TfrmMain::GetVersionText() {
+  VersionInfoBlock block;
+  Assert(GetFileVersionInfo(Application.ExeName(), block), kUnit, __LINE__);
+  const auto value = [&block](const char* name, int line) {
+    AnsiString text;
+    Assert(VerQueryValue(block, AnsiString(kStringTable) + name, text), kUnit, line);
+    return text;
+  };
+  AnsiString text = value("FileDescription", __LINE__);
+  text += texts::kVersionWord;
+  text += value("FileVersion", __LINE__);
+  text += ' ';
+  text += value("LegalCopyright", __LINE__);
+  return text;
+}
+
+void TfrmMain::EnableControls(bool Enabled) {
+  TControl* const controls[] = {
+      &labelCheckURL,  &comboCheckURL,  &labelUserName,     &comboUserName,  &labelIPAddress,
+      &txtIPAddress,   &labelStatus,    &txtStatus,         &labelInterval1, &labelInterval2,
+      &txtInterval,    &cmdAddCheckURL, &cmdDeleteCheckURL, &cmdAddUserName, &cmdDeleteUserName,
+      &cmdEnd,         &cmdManualGet,   &cmdManualSet};
+  for (TControl* control : controls) control->SetEnabled(Enabled);
+}
+
+}  // namespace tolvane

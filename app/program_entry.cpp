@@ -1,0 +1,15 @@
+#include "app/program_entry.h"
+
+#include "app/frm_main.h"
+#include "resources/texts.h"
+
+namespace tolvane {
+
+int ProgramEntry(TApplication& Application) {
+  Application.HelpFile = texts::kHelpFile;
+  Application.SetTitle(texts::kApplicationTitle);
+  TfrmMain frmMain(Application);
+  return Application.Run(frmMain.Form());
+}
+
+}  // namespace tolvane

@@ -1,0 +1,20 @@
+#include "platform/application.h"
+
+#include <new>
+
+namespace tolvane {
+
+void TApplication::Dispatch(const TNotifyEvent& handler) noexcept {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (const Exception& e) {
+    ShowException(e.Message());
+  } catch (const std::bad_alloc&) {
+    ShowException("Out of memory");
+  } catch (const std::exception& e) {
+    ShowException(e.what());
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/ansi_string.h"
+#include "platform/controls.h"
+
+namespace tolvane {
+
+enum class TCloseAction { None, Free };
+
+// A top-level window built from a FormDesign. Controls are found by their design names;
+// asking for a name the design lacks, or for the wrong kind, is an assertion failure.
+class TForm {
+ public:
+  virtual ~TForm() = default;
+
+  virtual AnsiString Caption() const = 0;
+  virtual void SetCaption(const AnsiString& caption) = 0;
+  virtual bool Visible() const = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+  // A close request, as from the close box: raises OnClose, and a Free action ends the
+  // application.
+  virtual void Close() = 0;
+
+  virtual TLabel& Label(const AnsiString& name) = 0;
+  virtual TEdit& Edit(const AnsiString& name) = 0;
+  virtual TComboBox& ComboBox(const AnsiString& name) = 0;
+  virtual TButton& Button(const AnsiString& name) = 0;
+  virtual TGroupBox& GroupBox(const AnsiString& name) = 0;
+  virtual TMenuItem& MenuItem(const AnsiString& name) = 0;
+
+  std::function<void(TCloseAction& action)> OnClose;
+};
+
+}  // namespace tolvane

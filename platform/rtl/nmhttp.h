@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+#include "platform/ansi_string.h"
+#include "platform/message_wait.h"
+
+namespace tolvane {
+
+enum class CmdType { Get = 0 };
+
+// The HTTP/1.0 client of the program. Get carries out the whole exchange before it
+// returns, waiting through a TMessageWait so that the window stays live. A normal return
+// has raised exactly one of OnSuccess and OnFailure; a transport problem raises
+// EHttpError instead. One exchange at a time: a Get started while another waits is
+// refused with EHttpError.
+class TNMHTTP {
+ public:
+  explicit TNMHTTP(TMessageWait& wait) : wait_(wait) {}
+
+  // Bounds each wait of a Get: the name lookup, the connection, sending, each line of the
+  // reply head and the reply body as a whole.
+  int TimeOut = 20000;
+  bool InputFileMode = false;
+  bool OutputFileMode = false;
+  int ReportLevel = 0;
+  int Port = 0;
+  int ProxyPort = 0;
+  AnsiString Proxy;
+
+  // The reply body and head of the last exchange.
+  AnsiString Body = "Default.htm";
+  AnsiString Header = "Head.txt";
+
+  std::function<void(CmdType)> OnSuccess;
+  std::function<void(CmdType)> OnFailure;
+
+  void Get(const AnsiString& url);
+
+  // The status of the last exchange that was answered; 0 before any.
+  int StatusCode() const { return statusCode_; }
+  bool Busy() const { return busy_; }
+
+  // Most bytes of a reply body held; a longer body ends the exchange with an error.
+  static constexpr std::size_t kMaxBodyBytes = 1 << 20;
+  // Most exchanges of one Get, counting repeats and redirects.
+  static constexpr int kMaxExchanges = 10;
+
+ private:
+  TMessageWait& wait_;
+  int statusCode_ = 0;
+  bool busy_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,53 @@
+// Compiled with -fexec-charset=CP932: every literal below becomes code page 932 bytes.
+#include "resources/texts.h"
+
+namespace tolvane::texts {
+
+const char kApplicationTitle[] = "Tolvane";
+const char kHelpFile[] = "Tolvane.HLP";
+const char kMessageCaption[] = "Tolvane";
+const char kFontName[] = "ＭＳ Ｐゴシック";
+
+const char kCheckURLLabel[] = "CheckURL";
+const char kUserNameLabel[] = "ユーザー名";
+const char kAdd[] = "追加";
+const char kDelete[] = "削除";
+const char kAddCheckURLHint[] = "CheckURLをデータに追加します";
+const char kDeleteCheckURLHint[] = "CheckURLをデータから削除します";
+const char kUserNameHint[] = "ユーザー名を指定します";
+const char kAddUserNameHint[] = "ユーザー名をデータに追加します";
+const char kDeleteUserNameHint[] = "ユーザー名をデータから削除します";
+const char kManualSet[] = "手動Set";
+const char kManualSetHint[] = "設定された条件で IPアドレスの登録を行います";
+const char kManualGet[] = "手動Get";
+const char kManualGetHint[] = "設定された条件で IPアドレスの取得を行います";
+const char kIPAddressLabel[] = "IP Address";
+const char kIPAddressHint[] = "取得した IPアドレスの表示を行います";
+const char kStatusLabel[] = "Status";
+const char kStatusHint[] = "CGIの実行結果が表示されます";
+const char kEnd[] = "終了";
+const char kEndHint[] = "プログラムを終了します";
+const char kRunAutoGroup[] = "自動処理";
+const char kIntervalLabel[] = "間隔";
+const char kIntervalDefault[] = "60";
+const char kIntervalHint[] = "自動的に登録する間隔を指定します";
+const char kMinutesLabel[] = "分";
+const char kRunAutoStart[] = "開始";
+const char kRunAutoStop[] = "中止";
+const char kRunAutoHint[] = "自動実行を開始します";
+const char kLastUpdateNever[] = "最終更新 0000年00月00日 00時00分00秒";
+const char kLastUpdateHint[] = "自動処理時の最終更新時刻を表示します";
+const char kHelpMenu[] = "ヘルプ(&H)";
+const char kHelpTopicsMenu[] = "トピックの検索(&H)";
+
+const char kVersionWord[] = " Version ";
+
+const char kNoCheckURL[] = "URLが指定されていません";
+const char kNoUserName[] = "ユーザー名が指定されていません";
+const char kNetworkError[] = "NG:ネットワークへの接続状況を確認してください";
+
+const char kCliUsage[] =
+    "usage: tolvane-cli set --url URL --name NAME\n"
+    "       tolvane-cli get --url URL --name NAME [--reply]\n";
+
+}  // namespace tolvane::texts

@@ -1,0 +1,57 @@
+#pragma once
+
+// The program's own texts, in code page 932: captions, hints and messages. They are
+// defined in texts.cpp, which is compiled with code page 932 as its execution character
+// set, so the source stays readable and the bytes are the ones the program shows.
+namespace tolvane::texts {
+
+extern const char kApplicationTitle[];
+extern const char kHelpFile[];
+extern const char kMessageCaption[];
+extern const char kFontName[];
+
+// Window controls: captions and hints.
+extern const char kCheckURLLabel[];
+extern const char kUserNameLabel[];
+extern const char kAdd[];
+extern const char kDelete[];
+extern const char kAddCheckURLHint[];
+extern const char kDeleteCheckURLHint[];
+extern const char kUserNameHint[];
+extern const char kAddUserNameHint[];
+extern const char kDeleteUserNameHint[];
+extern const char kManualSet[];
+extern const char kManualSetHint[];
+extern const char kManualGet[];
+extern const char kManualGetHint[];
+extern const char kIPAddressLabel[];
+extern const char kIPAddressHint[];
+extern const char kStatusLabel[];
+extern const char kStatusHint[];
+extern const char kEnd[];
+extern const char kEndHint[];
+extern const char kRunAutoGroup[];
+extern const char kIntervalLabel[];
+extern const char kIntervalDefault[];
+extern const char kIntervalHint[];
+extern const char kMinutesLabel[];
+extern const char kRunAutoStart[];
+extern const char kRunAutoStop[];
+extern const char kRunAutoHint[];
+extern const char kLastUpdateNever[];
+extern const char kLastUpdateHint[];
+extern const char kHelpMenu[];
+extern const char kHelpTopicsMenu[];
+
+// Version caption.
+extern const char kVersionWord[];
+
+// Messages.
+extern const char kNoCheckURL[];
+extern const char kNoUserName[];
+extern const char kNetworkError[];
+
+// Command line of tolvane-cli (ASCII).
+extern const char kCliUsage[];
+
+}  // namespace tolvane::texts
