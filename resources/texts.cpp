@@ -49,5 +49,7 @@ const char kNetworkError[] = "NG:ネットワークへの接続状況を確認�
 const char kCliUsage[] =
     "usage: tolvane-cli set --url URL --name NAME\n"
     "       tolvane-cli get --url URL --name NAME [--reply]\n";
+const char kCliFailureStatus[] = "tolvane-cli: the service answered with HTTP status ";
+const char kCliNotCp932[] = "tolvane-cli: not representable in code page 932: ";
 
 }  // namespace tolvane::texts

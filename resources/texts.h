@@ -53,5 +53,7 @@ extern const char kNetworkError[];
 
 // Command line of tolvane-cli (ASCII).
 extern const char kCliUsage[];
+extern const char kCliFailureStatus[];
+extern const char kCliNotCp932[];
 
 }  // namespace tolvane::texts

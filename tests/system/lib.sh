@@ -1,0 +1,55 @@
+# Shared by the system tests: a lighttpd on 127.0.0.1 serving the test service, and the
+# clean-up of every process a test started (each by its own PID).
+set -euo pipefail
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to $2 tenths of a second for the command $1 to succeed.
+wait_for() {
+  local i
+  for ((i = 0; i < $2; i++)); do
+    eval "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "gave up waiting for: $1" >&2
+  return 1
+}
+
+# Starts lighttpd on 127.0.0.1 with the test service; sets service_url.
+start_service() {
+  local here root port attempt
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  root="$work/www"
+  mkdir -p "$root/cgi-bin"
+  cp "$here/fixtures/register.cgi" "$root/cgi-bin/"
+  for attempt in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 40000))
+    cat > "$work/lighttpd.conf" <<CONF
+server.modules = ("mod_cgi")
+server.bind = "127.0.0.1"
+server.port = $port
+server.document-root = "$root"
+server.errorlog = "$work/lighttpd-error.log"
+cgi.assign = (".cgi" => "")
+CONF
+    lighttpd -D -f "$work/lighttpd.conf" &
+    local pid=$!
+    if wait_for "curl -sf http://127.0.0.1:$port/cgi-bin/register.cgi?get=probe" 50; then
+      pids+=("$pid")
+      service_url="http://127.0.0.1:$port/cgi-bin/register.cgi"
+      return 0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  echo "lighttpd did not start" >&2
+  return 1
+}
