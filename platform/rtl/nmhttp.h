@@ -13,8 +13,14 @@ enum class CmdType { Get = 0 };
 // The HTTP/1.0 client of the program. Get carries out the whole exchange before it
 // returns, waiting through a TMessageWait so that the window stays live. A normal return
 // has raised exactly one of OnSuccess and OnFailure; a transport problem raises
-// EHttpError instead. One exchange at a time: a Get started while another waits is
-// refused with EHttpError.
+// EHttpError instead.
+//
+// Re-entrancy is decided here and nowhere else: while a Get waits, the window's handlers
+// run, and any of them may call Get again. Such a Get is refused at once with EHttpError
+// and leaves the one in progress untouched, so the caller ends it like any other error.
+//
+// The file modes, ReportLevel and ProxyPort have no effect: body and head always stay in
+// memory. Port, when not 0, replaces 80 for URLs that name no port. A Proxy is refused.
 class TNMHTTP {
  public:
   explicit TNMHTTP(TMessageWait& wait) : wait_(wait) {}
@@ -29,7 +35,7 @@ class TNMHTTP {
   int ProxyPort = 0;
   AnsiString Proxy;
 
-  // The reply body and head of the last exchange.
+  // The reply body (bytes, NULs included) and head of the last exchange.
   AnsiString Body = "Default.htm";
   AnsiString Header = "Head.txt";
 

@@ -1,0 +1,51 @@
+#include "platform/rtl/http/name_lookup.h"
+
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/exceptions.h"
+
+namespace tolvane::http {
+namespace {
+
+// Shared by the caller and the lookup thread; whichever lets go last frees it.
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::vector<SocketAddress> addresses;
+  std::exception_ptr error;
+};
+
+}  // namespace
+
+std::vector<SocketAddress> LookupHost(const std::string& host, int port,
+                                      std::chrono::milliseconds timeout) {
+  auto lookup = std::make_shared<Lookup>();
+  std::thread([lookup, host, port] {
+    std::vector<SocketAddress> addresses;
+    std::exception_ptr error;
+    try {
+      addresses = ResolveHost(host, port);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard lock(lookup->mutex);
+    lookup->addresses = std::move(addresses);
+    lookup->error = error;
+    lookup->done = true;
+    lookup->finished.notify_all();
+  }).detach();
+
+  std::unique_lock lock(lookup->mutex);
+  if (!lookup->finished.wait_for(lock, timeout, [&] { return lookup->done; })) {
+    throw EHttpError("Timed out resolving host " + host);
+  }
+  if (lookup->error) std::rethrow_exception(lookup->error);
+  return std::move(lookup->addresses);
+}
+
+}  // namespace tolvane::http

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/http/socket_connection.h"
+
+namespace tolvane::http {
+
+// ResolveHost bounded by timeout. The system resolver cannot be cancelled, so it runs on
+// a thread of its own; a lookup that outlives the bound is abandoned to finish there, and
+// the caller gets EHttpError at once.
+std::vector<SocketAddress> LookupHost(const std::string& host, int port,
+                                      std::chrono::milliseconds timeout);
+
+}  // namespace tolvane::http

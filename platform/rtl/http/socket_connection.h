@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::http {
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// One address of a host in the system's own socket address form, kept as bytes so that
+// this header needs no system header.
+struct SocketAddress {
+  std::vector<unsigned char> bytes;
+};
+
+// Every address of host (IPv4 and IPv6) for a stream connection to port. Blocks as long
+// as the system's resolver takes; throws EHttpError when the name does not resolve.
+std::vector<SocketAddress> ResolveHost(const std::string& host, int port);
+
+// A connected stream socket whose every wait ends at a deadline; closed when destroyed.
+// All system socket calls of the client live in the one source file behind this.
+class SocketConnection {
+ public:
+  // Tries the addresses in turn until one accepts. Throws EHttpError when none does, or
+  // when the deadline passes first.
+  static SocketConnection Connect(const std::vector<SocketAddress>& addresses, Deadline deadline);
+
+  SocketConnection(SocketConnection&& other) noexcept;
+  SocketConnection& operator=(SocketConnection&&) = delete;
+  SocketConnection(const SocketConnection&) = delete;
+  SocketConnection& operator=(const SocketConnection&) = delete;
+  ~SocketConnection();
+
+  // Throws EHttpError when the bytes cannot all be sent before the deadline.
+  void SendAll(std::string_view bytes, Deadline deadline);
+  // Waits until some bytes arrive and stores up to size of them; 0 when the peer has closed
+  // the connection. Throws EHttpError on a socket error or when the deadline passes first.
+  std::size_t Receive(char* buffer, std::size_t size, Deadline deadline);
+
+ private:
+  explicit SocketConnection(int handle) : handle_(handle) {}
+  int handle_;
+};
+
+}  // namespace tolvane::http

@@ -1,0 +1,150 @@
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/exceptions.h"
+#include "platform/rtl/http/socket_connection.h"
+
+namespace tolvane::http {
+namespace {
+
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;  // SO_NOSIGPIPE, set on the socket, keeps SIGPIPE away
+#endif
+
+std::string SystemError(int error) { return std::strerror(error); }
+
+// The milliseconds left until the deadline, rounded up so that poll never returns early
+// and spins; -1 when it has passed.
+int MillisecondsLeft(Deadline deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= Deadline::duration::zero()) return -1;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+// Waits until the socket is ready for events; false when the deadline passed first.
+bool WaitReady(int handle, short events, Deadline deadline) {
+  for (;;) {
+    const int left = MillisecondsLeft(deadline);
+    if (left < 0) return false;
+    pollfd entry{handle, events, 0};
+    const int ready = ::poll(&entry, 1, left);
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) throw EHttpError("poll failed: " + SystemError(errno));
+  }
+}
+
+class SocketHandle {
+ public:
+  explicit SocketHandle(int handle) : handle_(handle) {}
+  SocketHandle(const SocketHandle&) = delete;
+  SocketHandle& operator=(const SocketHandle&) = delete;
+  ~SocketHandle() {
+    if (handle_ >= 0) ::close(handle_);
+  }
+  int Get() const { return handle_; }
+  int Release() { return std::exchange(handle_, -1); }
+
+ private:
+  int handle_;
+};
+
+// Connects one address; the error number on failure, 0 on success.
+int TryConnect(SocketHandle& socket, const SocketAddress& address, Deadline deadline) {
+  const int handle = socket.Get();
+  ::fcntl(handle, F_SETFD, FD_CLOEXEC);
+  ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) | O_NONBLOCK);
+#ifdef SO_NOSIGPIPE
+  const int on = 1;
+  ::setsockopt(handle, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+#endif
+  const auto* target = reinterpret_cast<const sockaddr*>(address.bytes.data());
+  if (::connect(handle, target, static_cast<socklen_t>(address.bytes.size())) == 0) return 0;
+  if (errno != EINPROGRESS && errno != EINTR) return errno;
+  if (!WaitReady(handle, POLLOUT, deadline)) return ETIMEDOUT;
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
+  return error;
+}
+
+}  // namespace
+
+std::vector<SocketAddress> ResolveHost(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const int status = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+  if (status != 0) {
+    throw EHttpError("Cannot resolve host " + host + ": " + ::gai_strerror(status));
+  }
+  std::vector<SocketAddress> addresses;
+  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(entry->ai_addr);
+    addresses.push_back({{bytes, bytes + entry->ai_addrlen}});
+  }
+  ::freeaddrinfo(found);
+  return addresses;
+}
+
+SocketConnection SocketConnection::Connect(const std::vector<SocketAddress>& addresses,
+                                           Deadline deadline) {
+  int lastError = EADDRNOTAVAIL;
+  for (const auto& address : addresses) {
+    const auto* target = reinterpret_cast<const sockaddr*>(address.bytes.data());
+    SocketHandle socket(::socket(target->sa_family, SOCK_STREAM, 0));
+    if (socket.Get() < 0) {
+      lastError = errno;
+      continue;
+    }
+    lastError = TryConnect(socket, address, deadline);
+    if (lastError == 0) return SocketConnection(socket.Release());
+    if (lastError == ETIMEDOUT) throw EHttpError("Timed out connecting");
+  }
+  throw EHttpError("Cannot connect: " + SystemError(lastError));
+}
+
+SocketConnection::SocketConnection(SocketConnection&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)) {}
+
+SocketConnection::~SocketConnection() {
+  if (handle_ >= 0) ::close(handle_);
+}
+
+void SocketConnection::SendAll(std::string_view bytes, Deadline deadline) {
+  while (!bytes.empty()) {
+    const auto sent = ::send(handle_, bytes.data(), bytes.size(), kSendFlags);
+    if (sent >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!WaitReady(handle_, POLLOUT, deadline)) throw EHttpError("Timed out sending the request");
+    } else if (errno != EINTR) {
+      throw EHttpError("Cannot send the request: " + SystemError(errno));
+    }
+  }
+}
+
+std::size_t SocketConnection::Receive(char* buffer, std::size_t size, Deadline deadline) {
+  for (;;) {
+    const auto received = ::recv(handle_, buffer, size, 0);
+    if (received >= 0) return static_cast<std::size_t>(received);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!WaitReady(handle_, POLLIN, deadline))
+        throw EHttpError("Timed out waiting for the reply");
+    } else if (errno != EINTR) {
+      throw EHttpError("Cannot receive the reply: " + SystemError(errno));
+    }
+  }
+}
+
+}  // namespace tolvane::http

@@ -1,0 +1,123 @@
+#include "platform/rtl/http/url.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/exceptions.h"
+
+namespace tolvane::http {
+namespace {
+
+bool IsControlByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+bool IsSchemeChar(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return std::isalnum(byte) != 0 || c == '+' || c == '-' || c == '.';
+}
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lowered;
+}
+
+// The scheme when the text starts with one and "://"; empty when it has none.
+std::string_view SchemeOf(std::string_view url) {
+  const auto separator = url.find("://");
+  if (separator == std::string_view::npos || separator == 0) return {};
+  const auto scheme = url.substr(0, separator);
+  if (std::isalpha(static_cast<unsigned char>(scheme.front())) == 0) return {};
+  return std::all_of(scheme.begin(), scheme.end(), IsSchemeChar) ? scheme : std::string_view{};
+}
+
+int ParsePort(std::string_view digits, const AnsiString& url) {
+  int port = 0;
+  const bool valid = !digits.empty() && digits.size() <= 5 &&
+                     std::all_of(digits.begin(), digits.end(),
+                                 [](unsigned char c) { return std::isdigit(c) != 0; });
+  if (valid) {
+    for (const char digit : digits) port = port * 10 + (digit - '0');
+  }
+  if (!valid || port < 1 || port > 65535) throw EHttpError("Invalid port in URL: " + url);
+  return port;
+}
+
+}  // namespace
+
+HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
+  if (std::any_of(url.begin(), url.end(), IsControlByte)) {
+    throw EHttpError("URL holds a control character");
+  }
+  std::string_view rest = url;
+  const auto scheme = SchemeOf(rest);
+  if (!scheme.empty()) {
+    const auto lowered = Lowered(scheme);
+    if (lowered == "https") throw EHttpError("https is not supported: " + url);
+    if (lowered != "http") throw EHttpError("Unsupported URL scheme: " + url);
+    rest.remove_prefix(scheme.size() + 3);
+  }
+
+  const auto authorityEnd = std::min(rest.find('/'), rest.find('?'));
+  const auto authority = rest.substr(0, authorityEnd);
+  const auto target =
+      authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
+
+  HttpUrl parsed;
+  std::string_view portText;
+  bool hasPort = false;
+  if (authority.starts_with('[')) {
+    const auto close = authority.find(']');
+    if (close == std::string_view::npos) throw EHttpError("Unclosed IPv6 address in URL: " + url);
+    parsed.host = authority.substr(1, close - 1);
+    const auto after = authority.substr(close + 1);
+    if (!after.empty() && !after.starts_with(':')) throw EHttpError("Invalid host in URL: " + url);
+    hasPort = !after.empty();
+    if (hasPort) portText = after.substr(1);
+  } else {
+    const auto colon = authority.find(':');
+    parsed.host = authority.substr(0, colon);
+    hasPort = colon != std::string_view::npos;
+    if (hasPort) portText = authority.substr(colon + 1);
+  }
+  if (parsed.host.empty()) throw EHttpError("No host in URL: " + url);
+  parsed.port = hasPort ? ParsePort(portText, url) : defaultPort;
+
+  if (target.empty()) {
+    parsed.target = "/";
+  } else if (target.starts_with('?')) {
+    parsed.target = "/" + std::string(target);
+  } else {
+    parsed.target = target;
+  }
+  return parsed;
+}
+
+std::string HostHeader(const HttpUrl& url) {
+  const bool ipv6 = url.host.find(':') != std::string::npos;
+  std::string header = ipv6 ? "[" + url.host + "]" : url.host;
+  if (url.port != 80) header += ":" + std::to_string(url.port);
+  return header;
+}
+
+std::string RequestText(const HttpUrl& url) {
+  return "GET " + url.target + " HTTP/1.0\r\nHost: " + HostHeader(url) + "\r\n\r\n";
+}
+
+AnsiString ResolveLocation(const HttpUrl& base, std::string_view location) {
+  if (!SchemeOf(location).empty()) return AnsiString(location);
+  if (location.starts_with("//")) return "http:" + AnsiString(location);
+
+  const std::string origin = "http://" + HostHeader(base);
+  if (location.starts_with('/')) return origin + AnsiString(location);
+
+  const std::string_view basePath = std::string_view(base.target).substr(0, base.target.find('?'));
+  if (location.starts_with('?')) return origin + AnsiString(basePath) + AnsiString(location);
+  const auto directory = basePath.substr(0, basePath.rfind('/') + 1);
+  return origin + AnsiString(directory) + AnsiString(location);
+}
+
+}  // namespace tolvane::http

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/ansi_string.h"
+
+namespace tolvane::http {
+
+// Where a GET goes. The target (path and query) is kept exactly as the URL spells it.
+struct HttpUrl {
+  std::string host;  // without the brackets of an IPv6 literal
+  int port = 80;
+  std::string target;  // "/" when the URL names no path
+};
+
+// Splits "[http://]host[:port][/path][?query]". defaultPort stands when the URL names no
+// port. Throws EHttpError for https (there is no secure transport), any other scheme, a
+// missing host, a bad port, or a control byte anywhere: such a byte would end the
+// request line early and let the URL add header lines of its own.
+HttpUrl ParseUrl(const AnsiString& url, int defaultPort = 80);
+
+// "host" or "host:port" as the Host header gives it: the port only when it is not 80.
+std::string HostHeader(const HttpUrl& url);
+
+// The request bytes of a GET of url.
+std::string RequestText(const HttpUrl& url);
+
+// The absolute URL that a Location header value names, seen from base: an absolute URL,
+// "//host/path", "/path", "?query" or a path relative to base's directory. Dot segments
+// are left for the server to resolve.
+AnsiString ResolveLocation(const HttpUrl& base, std::string_view location);
+
+}  // namespace tolvane::http

@@ -1,0 +1,293 @@
+#include "platform/rtl/nmhttp.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <system_error>
+
+#include "platform/exceptions.h"
+#include "platform/rtl/blocking_wait.h"
+#include "tests/support/loopback_server.h"
+
+namespace tolvane {
+namespace {
+
+using test::LoopbackServer;
+using namespace std::chrono_literals;
+
+constexpr auto kShortTimeOut = 300ms;
+constexpr auto kRequestWait = 5s;
+
+// A client whose events are counted, and the server it talks to.
+class HttpClientTest : public testing::Test {
+ protected:
+  HttpClientTest() {
+    http.OnSuccess = [this](CmdType cmd) { Count(cmd, successes); };
+    http.OnFailure = [this](CmdType cmd) { Count(cmd, failures); };
+  }
+
+  void Count(CmdType cmd, int& events) {
+    EXPECT_EQ(cmd, CmdType::Get);
+    ++events;
+  }
+
+  LoopbackServer& Serve(LoopbackServer::Handler handler) {
+    return server.emplace(std::move(handler));
+  }
+
+  void ExpectTimeOutError(const AnsiString& url) {
+    http.TimeOut = static_cast<int>(kShortTimeOut.count());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(http.Get(url), EHttpError);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, 5 * kShortTimeOut);
+    EXPECT_EQ(successes + failures, 0);
+  }
+
+  TBlockingWait wait;
+  TNMHTTP http{wait};
+  int successes = 0;
+  int failures = 0;
+  std::optional<LoopbackServer> server;
+};
+
+TEST_F(HttpClientTest, SendsTheUrlByteForByteWithAHostHeader) {
+  const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n"));
+  const std::string host = "127.0.0.1:" + std::to_string(s.Port());
+  http.Get(s.BaseUrl() + "/c.cgi?q=1?get=a b&\x93\xfa\x96\x7b");
+  http.Get(host);
+  const std::vector<std::string> expected = {
+      "GET /c.cgi?q=1?get=a b&\x93\xfa\x96\x7b HTTP/1.0\r\nHost: " + host + "\r\n\r\n",
+      "GET / HTTP/1.0\r\nHost: " + host + "\r\n\r\n"};
+  EXPECT_EQ(s.RequestHeads(), expected);
+}
+
+// Each URL must end the Get before any connection is made.
+class RefusedUrlTest : public HttpClientTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(RefusedUrlTest, SendsNothing) {
+  const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n"));
+  const std::string host = "127.0.0.1:" + std::to_string(s.Port());
+  std::string url = GetParam();
+  url.replace(url.find("HOST"), 4, host);
+  EXPECT_THROW(http.Get(url), EHttpError);
+  http.Get(s.BaseUrl() + "/after");
+  ASSERT_EQ(s.RequestHeads().size(), 1u);
+  EXPECT_TRUE(s.RequestHeads()[0].starts_with("GET /after "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, RefusedUrlTest,
+                         testing::Values("https://HOST/", "HTTPS://HOST/", "ftp://HOST/",
+                                         "http://HOST/x\r\nX-Injected: 1", "http://HOST/x\n",
+                                         "http://HOST/?get=a\tb"));
+
+struct ReplyCase {
+  const char* name;
+  std::string reply;
+  bool success;
+  int status;
+  std::string body;
+};
+
+class ReplyTest : public HttpClientTest, public testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(ReplyTest, RaisesOneEventWithStatusAndBody) {
+  const auto& c = GetParam();
+  const auto& s = Serve(LoopbackServer::Respond(c.reply));
+  http.Get(s.BaseUrl() + "/");
+  EXPECT_EQ(successes, c.success ? 1 : 0);
+  EXPECT_EQ(failures, c.success ? 0 : 1);
+  EXPECT_EQ(http.StatusCode(), c.status);
+  EXPECT_EQ(http.Body, c.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ReplyTest,
+    testing::Values(
+        ReplyCase{"Ok", "HTTP/1.0 200 OK\r\nServer: t\r\n\r\n203.0.113.7,abc\r\n", true, 200,
+                  "203.0.113.7,abc\r\n"},
+        ReplyCase{"BareLineFeeds", "HTTP/1.0 200 OK\nServer: t\n\nbody\n", true, 200, "body\n"},
+        ReplyCase{"NulInBody", std::string("HTTP/1.0 200 OK\r\n\r\na\0b", 22), true, 200,
+                  std::string("a\0b", 3)},
+        ReplyCase{"JustBelowRepeat", "HTTP/1.0 298 X\r\n\r\nx", true, 298, "x"},
+        ReplyCase{"CloseWithoutAnswer", "", true, 0, ""},
+        ReplyCase{"NoStatusNumber", "garbage\r\n\r\nbody", true, 0, "body"},
+        ReplyCase{"NotFound", "HTTP/1.0 404 Not Found\r\n\r\nmissing", false, 404, "missing"},
+        ReplyCase{"CloseInsideHead", "HTTP/1.0 500 Oops\r\nServer: t", false, 500, ""}),
+    [](const testing::TestParamInfo<ReplyCase>& param) { return param.param.name; });
+
+TEST_F(HttpClientTest, ReadsAHeadSentByteByByte) {
+  const std::string reply = "HTTP/1.0 200 OK\r\nServer: slow\r\n\r\nbody";
+  const auto& s = Serve([&reply](LoopbackServer::Connection& connection) {
+    for (const char byte : reply) connection.Send(std::string_view(&byte, 1));
+  });
+  http.Get(s.BaseUrl() + "/");
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(http.Header, "HTTP/1.0 200 OK\r\nServer: slow\r\n");
+  EXPECT_EQ(http.Body, "body");
+}
+
+struct RedirectCase {
+  int status;
+  const char* location;  // PORT stands for the server's port
+  const char* finalTarget;
+};
+
+class RedirectTest : public HttpClientTest, public testing::WithParamInterface<RedirectCase> {};
+
+TEST_P(RedirectTest, FollowsLocation) {
+  const auto& c = GetParam();
+  std::string location;
+  const auto& s = Serve([&](LoopbackServer::Connection& connection) {
+    if (connection.RequestHead().starts_with("GET /dir/start ")) {
+      connection.Send("HTTP/1.0 " + std::to_string(c.status) + " Moved\r\nlocation: " + location +
+                      "\r\n\r\nmoved");
+    } else {
+      connection.Send("HTTP/1.0 200 OK\r\n\r\nfinal");
+    }
+  });
+  location = c.location;
+  if (const auto port = location.find("PORT"); port != std::string::npos) {
+    location.replace(port, 4, std::to_string(s.Port()));
+  }
+  http.Get(s.BaseUrl() + "/dir/start");
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(http.Body, "final");
+  const auto heads = s.RequestHeads();
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_TRUE(heads[1].starts_with("GET " + std::string(c.finalTarget) + " HTTP/1.0\r\n"))
+      << heads[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirects, RedirectTest,
+                         testing::Values(RedirectCase{302, "http://127.0.0.1:PORT/end", "/end"},
+                                         RedirectCase{301, "/end?x=1", "/end?x=1"},
+                                         RedirectCase{300, "end", "/dir/end"},
+                                         RedirectCase{302, "//127.0.0.1:PORT/end", "/end"}));
+
+TEST_F(HttpClientTest, RedirectWithoutLocationIsAnError) {
+  const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 302 Found\r\n\r\n"));
+  EXPECT_THROW(http.Get(s.BaseUrl() + "/"), EHttpError);
+  EXPECT_EQ(successes + failures, 0);
+}
+
+TEST_F(HttpClientTest, GivesUpOnEndlessRedirects) {
+  const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 302 Found\r\nLocation: /again\r\n\r\n"));
+  EXPECT_THROW(http.Get(s.BaseUrl() + "/"), EHttpError);
+  EXPECT_EQ(s.RequestHeads().size(), static_cast<std::size_t>(TNMHTTP::kMaxExchanges));
+  EXPECT_EQ(successes + failures, 0);
+}
+
+class RepeatTest : public HttpClientTest, public testing::WithParamInterface<int> {};
+
+TEST_P(RepeatTest, SendsTheSameRequestAgain) {
+  std::atomic<int> connections = 0;
+  const auto& s = Serve([&](LoopbackServer::Connection& connection) {
+    const bool first = connections++ == 0;
+    connection.Send(first ? "HTTP/1.0 " + std::to_string(GetParam()) + " Again\r\n\r\n"
+                          : "HTTP/1.0 200 OK\r\n\r\nsecond");
+  });
+  http.Get(s.BaseUrl() + "/same?x");
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(http.Body, "second");
+  const auto heads = s.RequestHeads();
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_EQ(heads[0], heads[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, RepeatTest, testing::Values(299, 303, 304, 399));
+
+TEST_F(HttpClientTest, BoundsTheBody) {
+  const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
+  const auto& s = Serve([&head](LoopbackServer::Connection& connection) {
+    const bool tooLong = connection.RequestHead().starts_with("GET /too-long ");
+    connection.Send(head + std::string(TNMHTTP::kMaxBodyBytes + (tooLong ? 1 : 0), 'x'));
+  });
+  http.Get(s.BaseUrl() + "/longest");
+  EXPECT_EQ(http.Body.size(), TNMHTTP::kMaxBodyBytes);
+  EXPECT_THROW(http.Get(s.BaseUrl() + "/too-long"), EHttpError);
+  EXPECT_EQ(successes, 1);
+}
+
+// The server sends what it is given and then says nothing more, without closing.
+class SilenceTest : public HttpClientTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(SilenceTest, EndsWithATimeOutError) {
+  const auto& s = Serve([](LoopbackServer::Connection& connection) {
+    connection.Send(GetParam());
+    connection.WaitForClientClose();
+  });
+  ExpectTimeOutError(s.BaseUrl() + "/");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SilenceTest,
+                         testing::Values("", "HTTP/1.0 200 OK\r\n",
+                                         "HTTP/1.0 200 OK\r\n\r\npartial body"));
+
+TEST_F(HttpClientTest, RefusedConnectionIsAnError) {
+  int closedPort = 0;
+  {
+    const LoopbackServer closed(LoopbackServer::Respond(""));
+    closedPort = closed.Port();
+  }
+  EXPECT_THROW(http.Get("http://127.0.0.1:" + std::to_string(closedPort) + "/"), EHttpError);
+  EXPECT_EQ(successes + failures, 0);
+}
+
+TEST_F(HttpClientTest, UnresolvableNameIsAnErrorWithinTheBound) {
+  ExpectTimeOutError("http://no-such-host.invalid/");
+}
+
+TEST_F(HttpClientTest, TalksToAnIpv6Literal) {
+  try {
+    server.emplace(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\nsix"), "::1");
+  } catch (const std::system_error&) {
+    GTEST_SKIP() << "::1 cannot be bound here";
+  }
+  http.Get(server->BaseUrl() + "/v6");
+  EXPECT_EQ(http.Body, "six");
+  EXPECT_EQ(server->RequestHeads().at(0),
+            "GET /v6 HTTP/1.0\r\nHost: [::1]:" + std::to_string(server->Port()) + "\r\n\r\n");
+}
+
+// Runs a second Get from inside the wait of the first, as a window handler would.
+class ReentrantWait : public TMessageWait {
+ public:
+  void RunDispatching(const std::function<void()>& job) override {
+    if (nested) {
+      try {
+        nested();
+      } catch (const EHttpError&) {
+        ++refused;
+      }
+    }
+    job();
+  }
+  std::function<void()> nested;
+  int refused = 0;
+};
+
+TEST(HttpClientReentrancy, RefusesAGetInsideAGetAndFinishesTheFirst) {
+  const LoopbackServer s(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\nfirst"));
+  ReentrantWait wait;
+  TNMHTTP http(wait);
+  int successes = 0;
+  http.OnSuccess = [&](CmdType) { ++successes; };
+  wait.nested = [&] {
+    EXPECT_TRUE(http.Busy());
+    http.Get(s.BaseUrl() + "/second");
+  };
+  http.Get(s.BaseUrl() + "/first");
+  EXPECT_EQ(wait.refused, 1);
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(http.Body, "first");
+  EXPECT_FALSE(http.Busy());
+  ASSERT_EQ(s.RequestHeads().size(), 1u);
+  EXPECT_TRUE(s.RequestHeads()[0].starts_with("GET /first "));
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,103 @@
+#include "platform/rtl/http/url.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exceptions.h"
+
+namespace tolvane::http {
+namespace {
+
+struct UrlCase {
+  const char* url;
+  const char* host;
+  int port;
+  const char* target;
+};
+
+class ParseUrlTest : public testing::TestWithParam<UrlCase> {};
+
+TEST_P(ParseUrlTest, SplitsHostPortAndTarget) {
+  const auto& c = GetParam();
+  const auto url = ParseUrl(c.url);
+  EXPECT_EQ(url.host, c.host);
+  EXPECT_EQ(url.port, c.port);
+  EXPECT_EQ(url.target, c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, ParseUrlTest,
+    testing::Values(
+        UrlCase{"http://example.com/a/b?x=1", "example.com", 80, "/a/b?x=1"},
+        UrlCase{"HTTP://Example.com:8080", "Example.com", 8080, "/"},
+        UrlCase{"example.com", "example.com", 80, "/"},
+        UrlCase{"example.com:81/p", "example.com", 81, "/p"},
+        UrlCase{"http://h?get=x", "h", 80, "/?get=x"},
+        UrlCase{"http://[::1]:8000/x", "::1", 8000, "/x"},
+        UrlCase{"[2001:db8::7]/x", "2001:db8::7", 80, "/x"},
+        // Sent as they stand: spaces, a second "?", "#", a URL in the query, cp932 bytes.
+        UrlCase{"h/c.cgi?q=1?get=a b#c", "h", 80, "/c.cgi?q=1?get=a b#c"},
+        UrlCase{"h/?u=http://x/y", "h", 80, "/?u=http://x/y"},
+        UrlCase{"h/?get=\x93\xfa\x96\x7b", "h", 80, "/?get=\x93\xfa\x96\x7b"}));
+
+TEST(ParseUrl, UsesTheDefaultPortOnlyWhenTheUrlNamesNone) {
+  EXPECT_EQ(ParseUrl("h/x", 8080).port, 8080);
+  EXPECT_EQ(ParseUrl("h:81/x", 8080).port, 81);
+}
+
+class ParseUrlErrorTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(ParseUrlErrorTest, Refuses) { EXPECT_THROW(ParseUrl(GetParam()), EHttpError); }
+
+INSTANTIATE_TEST_SUITE_P(Urls, ParseUrlErrorTest,
+                         testing::Values("https://example.com/", "HTTPS://example.com/",
+                                         "ftp://example.com/", "", "http:///x", "http://:80/",
+                                         "h:/x", "h:abc/x", "h:0/x", "h:65536/x", "h:-1",
+                                         "h:123456", "[::1/x", "[::1]x/", "h/x\r\nX-Injected: 1",
+                                         "h/x\ny", "h/\x01", "h/\x7f", "h/x\ty"));
+
+struct RequestCase {
+  const char* url;
+  const char* request;
+};
+
+class RequestTextTest : public testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestTextTest, IsAnHttp10GetWithHost) {
+  EXPECT_EQ(RequestText(ParseUrl(GetParam().url)), GetParam().request);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, RequestTextTest,
+    testing::Values(
+        RequestCase{"http://example.com", "GET / HTTP/1.0\r\nHost: example.com\r\n\r\n"},
+        RequestCase{"example.com:80/a", "GET /a HTTP/1.0\r\nHost: example.com\r\n\r\n"},
+        RequestCase{"example.com:8080/a b", "GET /a b HTTP/1.0\r\nHost: example.com:8080\r\n\r\n"},
+        RequestCase{"[::1]/", "GET / HTTP/1.0\r\nHost: [::1]\r\n\r\n"},
+        RequestCase{"[::1]:81/", "GET / HTTP/1.0\r\nHost: [::1]:81\r\n\r\n"}));
+
+struct LocationCase {
+  const char* base;
+  const char* location;
+  const char* resolved;
+};
+
+class ResolveLocationTest : public testing::TestWithParam<LocationCase> {};
+
+TEST_P(ResolveLocationTest, GivesTheAbsoluteUrl) {
+  const auto& c = GetParam();
+  EXPECT_EQ(ResolveLocation(ParseUrl(c.base), c.location), c.resolved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locations, ResolveLocationTest,
+    testing::Values(LocationCase{"h/a/b?q", "http://other:81/x", "http://other:81/x"},
+                    LocationCase{"h/a/b?q", "HTTPS://other/x", "HTTPS://other/x"},
+                    LocationCase{"h:81/a/b?q", "//other/x", "http://other/x"},
+                    LocationCase{"h:81/a/b?q", "/x?y", "http://h:81/x?y"},
+                    LocationCase{"h/a/b?q=/z", "x", "http://h/a/x"},
+                    LocationCase{"h", "x", "http://h/x"},
+                    LocationCase{"h/a/b?q", "?r", "http://h/a/b?r"},
+                    LocationCase{"[::1]:8000/a/", "b", "http://[::1]:8000/a/b"}));
+
+}  // namespace
+}  // namespace tolvane::http

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace tolvane::test {
+
+// An HTTP server on a loopback address for tests, which answers each connection as its
+// handler says: properly, slowly, not at all, or wrongly.
+class LoopbackServer {
+ public:
+  class Connection {
+   public:
+    // The request line and header lines as received, up to and including the empty line.
+    const std::string& RequestHead() const { return head_; }
+    // Sends the bytes; once the client has gone, further bytes are dropped.
+    void Send(std::string_view bytes);
+    // Waits without sending until the client closes the connection or the server stops.
+    void WaitForClientClose();
+
+   private:
+    friend class LoopbackServer;
+    Connection(int handle, int stopHandle) : handle_(handle), stopHandle_(stopHandle) {}
+    // Waits until the socket is ready for events; false when the server stops first.
+    bool WaitReady(short events) const;
+    bool ReadHead();
+
+    int handle_;
+    int stopHandle_;
+    std::string head_;
+    bool gone_ = false;
+  };
+  using Handler = std::function<void(Connection&)>;
+
+  // Binds bindAddress ("127.0.0.1" or "::1") on an ephemeral port and serves every connection
+  // on its own thread: reads the request head (bounded), records it, calls handler, then closes.
+  // Throws std::system_error when the address cannot be bound.
+  explicit LoopbackServer(Handler handler, std::string bindAddress = "127.0.0.1");
+  ~LoopbackServer();  // stops accepting, wakes waiting handlers, joins every thread
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  int Port() const { return port_; }
+  std::string BaseUrl() const;                    // "http://127.0.0.1:PORT" or "http://[::1]:PORT"
+  std::vector<std::string> RequestHeads() const;  // every head received so far, in order
+  // Waits (bounded by timeout) until at least n heads were received; false on time-out.
+  bool WaitForRequests(std::size_t n, std::chrono::milliseconds timeout) const;
+  static Handler Respond(std::string response);  // sends response, then closes
+
+ private:
+  void Accept();
+  void Serve(int handle);
+
+  Handler handler_;
+  std::string bindAddress_;
+  int listenHandle_ = -1;
+  int port_ = 0;
+  // Written once on stop and never read, so it stays readable for every waiting poll.
+  int stopPipe_[2] = {-1, -1};
+  std::thread acceptor_;
+  std::vector<std::thread> servers_;  // touched by the acceptor only, until it is joined
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable headArrived_;
+  std::vector<std::string> heads_;
+};
+
+}  // namespace tolvane::test
