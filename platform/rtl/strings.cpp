@@ -1,0 +1,22 @@
+#include "platform/rtl/strings.h"
+
+#include <string>
+
+namespace tolvane::rtl {
+namespace {
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+}  // namespace
+
+AnsiString Trim(const AnsiString& text) {
+  size_t first = 0;
+  size_t last = text.size();
+  while (first < last && IsBlankOrControl(text[first])) ++first;
+  while (last > first && IsBlankOrControl(text[last - 1])) --last;
+  return text.substr(first, last - first);
+}
+
+AnsiString IntToStr(int value) { return std::to_string(value); }
+
+}  // namespace tolvane::rtl

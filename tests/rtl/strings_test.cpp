@@ -1,0 +1,45 @@
+#include "platform/rtl/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+
+namespace tolvane::rtl {
+namespace {
+
+using namespace std::string_literals;
+
+class TrimCases : public ::testing::TestWithParam<std::pair<AnsiString, AnsiString>> {};
+
+TEST_P(TrimCases, RemovesOnlyOuterBytesOfCode32OrBelow) {
+  EXPECT_EQ(Trim(GetParam().first), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TrimCases,
+    ::testing::Values(std::pair{"", ""}, std::pair{" \t\r\n", ""},
+                      std::pair{" 203.0.113.7 , abc\r\n", "203.0.113.7 , abc"},
+                      std::pair{"\x01\x1F"
+                                "a\x7F",
+                                "a\x7F"},
+                      std::pair{"\0a\0"s, "a"s},
+                      // An ideographic space and a stray high byte are characters, not blanks.
+                      std::pair{" \x81\x40x\x81\x40 ", "\x81\x40x\x81\x40"},
+                      std::pair{"\xA0\xFF ", "\xA0\xFF"}));
+
+class IntToStrCases : public ::testing::TestWithParam<std::pair<int, AnsiString>> {};
+
+TEST_P(IntToStrCases, WritesPlainDecimal) {
+  EXPECT_EQ(IntToStr(GetParam().first), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IntToStrCases,
+                         ::testing::Values(std::pair{0, "0"}, std::pair{60, "60"},
+                                           std::pair{-7, "-7"}, std::pair{1000000, "1000000"},
+                                           std::pair{INT_MAX, "2147483647"},
+                                           std::pair{INT_MIN, "-2147483648"}));
+
+}  // namespace
+}  // namespace tolvane::rtl
