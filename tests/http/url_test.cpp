@@ -94,9 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LocationCase{"h/a/b?q", "HTTPS://other/x", "HTTPS://other/x"},
                     LocationCase{"h:81/a/b?q", "//other/x", "http://other/x"},
                     LocationCase{"h:81/a/b?q", "/x?y", "http://h:81/x?y"},
-                    LocationCase{"h/a/b?q=/z", "x", "http://h/a/x"},
-                    LocationCase{"h", "x", "http://h/x"},
-                    LocationCase{"h/a/b?q", "?r", "http://h/a/b?r"},
+                    LocationCase{"h/a/b?q=/z", "x", "http://h:80/a/x"},
+                    LocationCase{"h", "x", "http://h:80/x"},
+                    LocationCase{"h/a/b?q", "?r", "http://h:80/a/b?r"},
                     LocationCase{"[::1]:8000/a/", "b", "http://[::1]:8000/a/b"}));
 
 }  // namespace

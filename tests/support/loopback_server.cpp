@@ -25,6 +25,9 @@ void MakeNonBlocking(int handle) {
   ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) | O_NONBLOCK);
 }
 
+// Whether the call that just failed only has to wait and be made again.
+bool MayRetry() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
 bool HeadComplete(const std::string& head) {
   return head.ends_with("\r\n\r\n") || head.ends_with("\n\n");
 }
@@ -46,7 +49,7 @@ bool LoopbackServer::Connection::ReadHead() {
     const auto received = ::recv(handle_, &byte, 1, 0);
     if (received == 1) {
       head_ += byte;
-    } else if (received == 0 || (errno != EAGAIN && errno != EINTR) || !WaitReady(POLLIN)) {
+    } else if (received == 0 || !MayRetry() || !WaitReady(POLLIN)) {
       break;
     }
   }
@@ -58,7 +61,7 @@ void LoopbackServer::Connection::Send(std::string_view bytes) {
     const auto sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
-    } else if ((errno != EAGAIN && errno != EINTR) || !WaitReady(POLLOUT)) {
+    } else if (!MayRetry() || !WaitReady(POLLOUT)) {
       gone_ = true;
     }
   }
@@ -68,10 +71,7 @@ void LoopbackServer::Connection::WaitForClientClose() {
   char buffer[4096];
   while (!gone_) {
     const auto received = ::recv(handle_, buffer, sizeof buffer, 0);
-    if (received == 0 || (received < 0 && errno != EAGAIN && errno != EINTR) ||
-        (received < 0 && !WaitReady(POLLIN))) {
-      gone_ = true;
-    }
+    if (received == 0 || (received < 0 && (!MayRetry() || !WaitReady(POLLIN)))) gone_ = true;
   }
 }
 

@@ -46,6 +46,11 @@ int ParsePort(std::string_view digits, const AnsiString& url) {
   return port;
 }
 
+std::string BracketedHost(const HttpUrl& url) {
+  const bool ipv6 = url.host.find(':') != std::string::npos;
+  return ipv6 ? "[" + url.host + "]" : url.host;
+}
+
 }  // namespace
 
 HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
@@ -97,8 +102,7 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
 }
 
 std::string HostHeader(const HttpUrl& url) {
-  const bool ipv6 = url.host.find(':') != std::string::npos;
-  std::string header = ipv6 ? "[" + url.host + "]" : url.host;
+  std::string header = BracketedHost(url);
   if (url.port != 80) header += ":" + std::to_string(url.port);
   return header;
 }
@@ -111,7 +115,8 @@ AnsiString ResolveLocation(const HttpUrl& base, std::string_view location) {
   if (!SchemeOf(location).empty()) return AnsiString(location);
   if (location.starts_with("//")) return "http:" + AnsiString(location);
 
-  const std::string origin = "http://" + HostHeader(base);
+  // The port stays explicit, so that a default port other than 80 cannot change it.
+  const std::string origin = "http://" + BracketedHost(base) + ":" + std::to_string(base.port);
   if (location.starts_with('/')) return origin + AnsiString(location);
 
   const std::string_view basePath = std::string_view(base.target).substr(0, base.target.find('?'));
