@@ -1,5 +1,7 @@
 #include "service/request.h"
 
+#include "platform/exceptions.h"
+
 namespace tolvane::service {
 
 namespace {

@@ -12,13 +12,13 @@ namespace {
 
 using test::LoopbackServer;
 
-struct Run {
+struct CliRun {
   int status;
   std::string out;
   std::string err;
 };
 
-Run RunWith(const std::vector<std::string>& args) {
+CliRun RunWith(const std::vector<std::string>& args) {
   TBlockingWait wait;
   std::ostringstream out, err;
   const int status = RunCli(args, out, err, wait);
@@ -41,11 +41,13 @@ TEST_P(CliAnsweredTest, PrintsWhatTheWindowWouldShow) {
   LoopbackServer server(LoopbackServer::Respond(c.response));
   std::vector<std::string> args = {c.args[0], "--url", server.BaseUrl() + "/cgi-bin/reg.cgi"};
   args.insert(args.end(), c.args.begin() + 1, c.args.end());
-  const Run run = RunWith(args);
+  const CliRun run = RunWith(args);
   EXPECT_EQ(run.status, c.status);
   EXPECT_EQ(run.out, c.out);
   EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
-  if (c.errPart.empty()) EXPECT_EQ(run.err, "");
+  if (c.errPart.empty()) {
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 const std::string kOk = "HTTP/1.0 200 OK\r\n\r\n";
@@ -84,11 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      "",
                      "404"}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& param) { return std::string(param.param.title); });
 
 TEST(CliTest, SendsTheNameAsCodePage932Bytes) {
   LoopbackServer server(LoopbackServer::Respond(kOk + "OK"));
-  const Run run = RunWith({"set", "--url", server.BaseUrl() + "/r.cgi", "--name", "ユーザー名"});
+  const CliRun run = RunWith({"set", "--url", server.BaseUrl() + "/r.cgi", "--name", "ユーザー名"});
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(server.RequestHeads().size(), 1u);
   EXPECT_TRUE(server.RequestHeads()[0].starts_with(
@@ -97,7 +99,7 @@ TEST(CliTest, SendsTheNameAsCodePage932Bytes) {
 }
 
 TEST(CliTest, TransportErrorPrintsTheNetworkText) {
-  const Run run = RunWith({"get", "--url", "https://127.0.0.1/", "--name", "alice"});
+  const CliRun run = RunWith({"get", "--url", "https://127.0.0.1/", "--name", "alice"});
   EXPECT_EQ(run.status, kExitTransportError);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "NG:ネットワークへの接続状況を確認してください\n");
@@ -116,10 +118,12 @@ TEST_P(CliUsageTest, SendsNothing) {
   std::vector<std::string> args = GetParam().args;
   for (std::string& arg : args)
     if (arg == "URL") arg = server.BaseUrl() + "/";
-  const Run run = RunWith(args);
+  const CliRun run = RunWith(args);
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.out, "");
-  if (!GetParam().err.empty()) EXPECT_EQ(run.err, GetParam().err);
+  if (!GetParam().err.empty()) {
+    EXPECT_EQ(run.err, GetParam().err);
+  }
   EXPECT_TRUE(server.RequestHeads().empty());
 }
 
@@ -135,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, ""},
                     UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, ""},
                     UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, ""}),
-    [](const auto& info) { return std::string(info.param.title); });
+    [](const auto& param) { return std::string(param.param.title); });
 
 }  // namespace
 }  // namespace tolvane::cli
