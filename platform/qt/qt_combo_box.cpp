@@ -1,0 +1,88 @@
+#include "platform/qt/qt_combo_box.h"
+
+#include "platform/exceptions.h"
+#include "platform/rtl/cp932.h"
+
+namespace tolvane::qt {
+
+namespace {
+
+constexpr char kUnit[] = "platform/qt/qt_combo_box";
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Equal regardless of the case of ASCII letters; the second byte of a double-byte
+// character is compared as it is, even where it looks like a letter.
+bool SameTextAscii(const AnsiString& a, const AnsiString& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (rtl::IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
+      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+      ++i;
+    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+QByteArray BytesOf(const AnsiString& text) {
+  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QtComboBox::QtComboBox(QComboBox* combo) : WidgetControl(combo), combo_(combo) {}
+
+AnsiString QtComboBox::Text() const {
+  const QString shown = combo_->currentText();
+  // A text picked from the list is that item's bytes.
+  if (!text_.Shows(shown)) {
+    const int picked = combo_->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (picked >= 0) return Item(picked);
+  }
+  return text_.BytesOf(shown);
+}
+
+void QtComboBox::SetText(const AnsiString& text) {
+  combo_->setEditText(ShownFromAnsi(text));
+  text_.Remember(text, combo_->currentText());
+}
+
+int QtComboBox::ItemCount() const { return combo_->count(); }
+
+AnsiString QtComboBox::Item(int index) const {
+  Assert(index >= 0 && index < combo_->count(), kUnit, __LINE__);
+  return combo_->itemData(index).toByteArray().toStdString();
+}
+
+bool QtComboBox::AddItem(const AnsiString& item) {
+  KeepingText([&] { combo_->addItem(ShownFromAnsi(item), BytesOf(item)); });
+  return true;
+}
+
+void QtComboBox::DeleteItem(int index) {
+  Assert(index >= 0 && index < combo_->count(), kUnit, __LINE__);
+  KeepingText([&] { combo_->removeItem(index); });
+}
+
+int QtComboBox::FindItemExact(const AnsiString& text) const {
+  for (int i = 0; i < combo_->count(); ++i) {
+    if (SameTextAscii(Item(i), text)) return i;
+  }
+  return -1;
+}
+
+// Qt makes the first item added current and moves off a deleted current item, and both
+// replace the text in the box; the program expects the list and the text to be apart.
+template <class Change>
+void QtComboBox::KeepingText(const Change& change) {
+  const QString shown = combo_->currentText();
+  change();
+  if (combo_->currentText() != shown) {
+    combo_->setCurrentIndex(-1);
+    combo_->setEditText(shown);
+  }
+}
+
+}  // namespace tolvane::qt

@@ -1,0 +1,63 @@
+#include "platform/qt/qt_controls.h"
+
+namespace tolvane::qt {
+
+namespace {
+
+// Runs a copy of the handler, so that a handler that replaces itself stays alive.
+void Raise(TApplication& application, const TNotifyEvent& handler) {
+  const TNotifyEvent copy = handler;
+  application.Dispatch(copy);
+}
+
+}  // namespace
+
+QtLabel::QtLabel(QLabel* label, bool autoSize)
+    : WidgetControl(label), label_(label), autoSize_(autoSize) {}
+
+AnsiString QtLabel::Caption() const { return caption_.BytesOf(label_->text()); }
+
+void QtLabel::SetCaption(const AnsiString& caption) {
+  label_->setText(ShownFromAnsi(caption));
+  caption_.Remember(caption, label_->text());
+  if (autoSize_) label_->resize(label_->sizeHint());
+}
+
+QtEdit::QtEdit(QLineEdit* edit) : WidgetControl(edit), edit_(edit) {}
+
+AnsiString QtEdit::Text() const { return text_.BytesOf(edit_->text()); }
+
+void QtEdit::SetText(const AnsiString& text) {
+  edit_->setText(ShownFromAnsi(text));
+  text_.Remember(text, edit_->text());
+}
+
+QtButton::QtButton(TApplication& application, QPushButton* button)
+    : WidgetControl(button), button_(button) {
+  QObject::connect(button, &QPushButton::clicked, button,
+                   [this, &application] { Raise(application, OnClick); });
+}
+
+AnsiString QtButton::Caption() const { return caption_.BytesOf(button_->text()); }
+
+void QtButton::SetCaption(const AnsiString& caption) {
+  button_->setText(ShownFromAnsi(caption));
+  caption_.Remember(caption, button_->text());
+}
+
+void QtButton::Click() { button_->click(); }
+
+QtMenuItem::QtMenuItem(TApplication& application, QAction* action) : action_(action) {
+  QObject::connect(action, &QAction::triggered, action,
+                   [this, &application] { Raise(application, OnClick); });
+}
+
+bool QtMenuItem::Enabled() const { return action_->isEnabled(); }
+
+void QtMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
+
+void QtMenuItem::Click() {
+  if (action_->isEnabled()) action_->trigger();
+}
+
+}  // namespace tolvane::qt

@@ -1,0 +1,102 @@
+#include "platform/qt/qt_form.h"
+
+#include <QCloseEvent>
+#include <QScreen>
+
+#include "platform/exceptions.h"
+
+namespace tolvane::qt {
+
+namespace {
+
+constexpr char kUnit[] = "platform/qt/qt_form";
+
+}  // namespace
+
+// The top-level window; a close request from anywhere (the close box, the window manager,
+// Close()) is put to the form.
+class QtForm::FormWindow : public QMainWindow {
+ public:
+  explicit FormWindow(QtForm& form) : form_(form) {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (form_.CloseRequested()) {
+      event->accept();
+    } else {
+      event->ignore();
+    }
+  }
+
+ private:
+  QtForm& form_;
+};
+
+QtForm::QtForm(TApplication& application, const FormDesign& design)
+    : application_(application), window_(std::make_unique<FormWindow>(*this)) {
+  controls_ = BuildForm(application, design, *window_);
+  SetCaption(design.caption);
+}
+
+QtForm::~QtForm() = default;
+
+AnsiString QtForm::Caption() const { return caption_.BytesOf(window_->windowTitle()); }
+
+void QtForm::SetCaption(const AnsiString& caption) {
+  window_->setWindowTitle(ShownFromAnsi(caption));
+  caption_.Remember(caption, window_->windowTitle());
+}
+
+bool QtForm::Visible() const { return window_->isVisible(); }
+
+void QtForm::Show() {
+  if (!placed_) {
+    placed_ = true;
+    // The frame is not known before the window is first shown: the window itself is
+    // centred, its title bar adding a little above.
+    window_->adjustSize();
+    QRect place(QPoint(), window_->size());
+    place.moveCenter(window_->screen()->availableGeometry().center());
+    window_->setGeometry(place);
+  }
+  window_->show();
+}
+
+void QtForm::Hide() { window_->hide(); }
+
+void QtForm::Close() { window_->close(); }
+
+bool QtForm::CloseRequested() {
+  TCloseAction action = TCloseAction::Free;
+  bool decided = false;
+  // An error in the handler is reported and the window stays.
+  application_.Dispatch([this, &action, &decided] {
+    if (OnClose) {
+      const auto handler = OnClose;
+      handler(action);
+    }
+    decided = true;
+  });
+  if (!decided || action == TCloseAction::None) return false;
+  application_.Terminate();
+  return true;
+}
+
+template <class Kind>
+Kind& QtForm::Find(const AnsiString& name) {
+  const auto found = controls_.find(name);
+  Kind* control = found == controls_.end() ? nullptr : dynamic_cast<Kind*>(found->second.get());
+  Assert(control != nullptr, kUnit, __LINE__);
+  return *control;
+}
+
+TLabel& QtForm::Label(const AnsiString& name) { return Find<TLabel>(name); }
+TEdit& QtForm::Edit(const AnsiString& name) { return Find<TEdit>(name); }
+TComboBox& QtForm::ComboBox(const AnsiString& name) { return Find<TComboBox>(name); }
+TButton& QtForm::Button(const AnsiString& name) { return Find<TButton>(name); }
+TGroupBox& QtForm::GroupBox(const AnsiString& name) { return Find<TGroupBox>(name); }
+TMenuItem& QtForm::MenuItem(const AnsiString& name) { return Find<TMenuItem>(name); }
+
+QMainWindow& QtForm::Window() { return *window_; }
+
+}  // namespace tolvane::qt

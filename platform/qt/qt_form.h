@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/qt/qt_form_builder.h"
+#include "platform/qt/qt_text.h"
+
+namespace tolvane::qt {
+
+// A window built from its design. Tests reach its widgets through Window() and
+// findChild with the design names.
+class QtForm : public TForm {
+ public:
+  QtForm(TApplication& application, const FormDesign& design);
+  ~QtForm() override;
+
+  AnsiString Caption() const override;
+  void SetCaption(const AnsiString& caption) override;
+  bool Visible() const override;
+  void Show() override;
+  void Hide() override;
+  void Close() override;
+
+  TLabel& Label(const AnsiString& name) override;
+  TEdit& Edit(const AnsiString& name) override;
+  TComboBox& ComboBox(const AnsiString& name) override;
+  TButton& Button(const AnsiString& name) override;
+  TGroupBox& GroupBox(const AnsiString& name) override;
+  TMenuItem& MenuItem(const AnsiString& name) override;
+
+  QMainWindow& Window();
+
+ private:
+  class FormWindow;
+
+  // The answer to a close request: true lets the window close.
+  bool CloseRequested();
+  template <class Kind>
+  Kind& Find(const AnsiString& name);
+
+  TApplication& application_;
+  ControlsByName controls_;
+  // Destroyed before the controls, whose handlers its widgets may still raise.
+  std::unique_ptr<FormWindow> window_;
+  RememberedText caption_;
+  bool placed_ = false;
+};
+
+}  // namespace tolvane::qt

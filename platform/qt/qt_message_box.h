@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <functional>
+#include <string>
+
+namespace tolvane::qt {
+
+// What a box showed, as whoever answers it saw it.
+struct ShownBox {
+  std::string caption;  // UTF-8
+  std::string text;     // UTF-8
+  QMessageBox::Icon icon;
+  int buttonCount;
+  bool modal;
+};
+
+// Answers a box in place of a person: it is given the box's description, then the box's
+// OK button is pressed.
+using BoxAnswerer = std::function<void(const ShownBox&)>;
+
+// Shows a modal box with one OK button and returns when it is closed. With an answerer,
+// the box is still really shown and answered from within its own event loop.
+void ShowOkBox(const QString& caption, const QString& text, QMessageBox::Icon icon,
+               const BoxAnswerer& answerer);
+
+}  // namespace tolvane::qt

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+#include "platform/ansi_string.h"
+
+namespace tolvane::qt {
+
+// The text a widget shows for code page 932 bytes. Bytes that are not code page 932 are
+// shown as U+FFFD each, so that whatever a server sends can still be displayed.
+QString ShownFromAnsi(const AnsiString& text);
+
+// The code page 932 bytes of a shown text; a character that code page 932 cannot hold
+// (only U+FFFD can get this far, see Cp932Validator) becomes '?'.
+AnsiString AnsiFromShown(const QString& text);
+
+// Refuses input that code page 932 cannot hold, as an ANSI window never holds it. U+FFFD
+// stands for bytes that were set but not decodable, and is let through so that such a
+// text can still be edited.
+class Cp932Validator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override;
+};
+
+// The bytes last set into a widget, with the text the widget showed for them: while the
+// widget still shows that text, its bytes are exactly those set.
+class RememberedText {
+ public:
+  void Remember(const AnsiString& bytes, const QString& shown) {
+    bytes_ = bytes;
+    shown_ = shown;
+  }
+  bool Shows(const QString& shown) const { return shown == shown_; }
+  AnsiString BytesOf(const QString& shown) const {
+    return Shows(shown) ? bytes_ : AnsiFromShown(shown);
+  }
+
+ private:
+  AnsiString bytes_;
+  QString shown_;
+};
+
+}  // namespace tolvane::qt
