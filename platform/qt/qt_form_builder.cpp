@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <set>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/qt/qt_combo_box.h"
@@ -135,12 +136,15 @@ void BuildControls(TApplication& application, const FormDesign& design, QWidget*
     }
     widgets[control.name] = widget;
   }
-  for (size_t i = 1; i < design.tabOrder.size(); ++i) {
-    const auto previous = widgets.find(design.tabOrder[i - 1]);
-    const auto next = widgets.find(design.tabOrder[i]);
-    Assert(previous != widgets.end() && next != widgets.end(), kUnit, __LINE__);
-    QWidget::setTabOrder(previous->second, next->second);
+  std::vector<QWidget*> tabOrder;
+  for (const AnsiString& name : design.tabOrder) {
+    const auto found = widgets.find(name);
+    Assert(found != widgets.end(), kUnit, __LINE__);
+    tabOrder.push_back(found->second);
   }
+  for (size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  // The window opens with the focus on the first control of the tab order.
+  if (!tabOrder.empty()) tabOrder.front()->setFocus();
 }
 
 void BuildMenus(TApplication& application, const FormDesign& design, QMenuBar* bar,

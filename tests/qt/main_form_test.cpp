@@ -257,11 +257,10 @@ void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QApplication::sendEvent(QApplication::focusWidget(), &press);
 }
 
-TEST_F(MainForm, TabWalksTheDesignOrderSkippingTheReadOnlyBoxesAndShiftTabWalksBack) {
+TEST_F(MainForm, OpensOnTheUserNameAndTabWalksTheDesignOrderSkippingReadOnlyBoxes) {
   form->Show();
   window.activateWindow();
   QApplication::setActiveWindow(&window);
-  Find(*form, "comboUserName")->setFocus();
   ASSERT_EQ(FocusedControl(), "comboUserName");
 
   const QStringList forward = {
