@@ -100,10 +100,10 @@ AnsiString TfrmMain::GetVersionText() {
 
 void TfrmMain::EnableControls(bool Enabled) {
   TControl* const controls[] = {
-      &labelCheckURL,  &comboCheckURL,  &labelUserName,     &comboUserName,  &labelIPAddress,
-      &txtIPAddress,   &labelStatus,    &txtStatus,         &labelInterval1, &labelInterval2,
-      &txtInterval,    &cmdAddCheckURL, &cmdDeleteCheckURL, &cmdAddUserName, &cmdDeleteUserName,
-      &cmdEnd,         &cmdManualGet,   &cmdManualSet};
+      &labelCheckURL, &comboCheckURL,  &labelUserName,     &comboUserName,  &labelIPAddress,
+      &txtIPAddress,  &labelStatus,    &txtStatus,         &labelInterval1, &labelInterval2,
+      &txtInterval,   &cmdAddCheckURL, &cmdDeleteCheckURL, &cmdAddUserName, &cmdDeleteUserName,
+      &cmdEnd,        &cmdManualGet,   &cmdManualSet};
   for (TControl* control : controls) control->SetEnabled(Enabled);
 }
 

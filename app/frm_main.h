@@ -86,6 +86,8 @@ class TfrmMain {
   tyUserData UserData;
   bool AutoMode = false;
   std::int16_t HttpResult = 0;
+  // Tests shorten it so that a silent server ends a request quickly.
+  int RequestTimeOut = service::kRequestTimeOut;
 };
 
 }  // namespace tolvane

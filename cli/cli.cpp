@@ -91,7 +91,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   client.OnFailure = [&httpResult](CmdType cmd) {
     if (cmd == CmdType::Get) httpResult = 1;
   };
-  switch (service::SendRequest(client, httpResult, call->kind, *url, *name)) {
+  switch (
+      service::SendRequest(client, httpResult, service::kRequestTimeOut, call->kind, *url, *name)) {
     case RequestOutcome::Error:
       err << ToUtf8(texts::kNetworkError) << '\n';
       return kExitTransportError;

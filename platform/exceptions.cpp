@@ -3,6 +3,7 @@
 namespace tolvane {
 
 EAssertionFailed::EAssertionFailed(const char* unit, int line)
-    : Exception("Assertion failure (" + AnsiString(unit) + ", line " + std::to_string(line) + ")") {}
+    : Exception("Assertion failure (" + AnsiString(unit) + ", line " + std::to_string(line) + ")") {
+}
 
 }  // namespace tolvane

@@ -43,8 +43,7 @@ FormDesign BuildDesign() {
        t::kIntervalHint},
       {"labelInterval2", K::Label, "groupRunAuto", 136, 24, 12, 12, t::kMinutesLabel, "", Left,
        false, false, true},
-      {"cmdRunAuto", K::Button, "groupRunAuto", 160, 24, 57, 17, t::kRunAutoStart,
-       t::kRunAutoHint},
+      {"cmdRunAuto", K::Button, "groupRunAuto", 160, 24, 57, 17, t::kRunAutoStart, t::kRunAutoHint},
       {"labelLastUpdate", K::Label, "groupRunAuto", 8, 56, 241, 12, t::kLastUpdateNever,
        t::kLastUpdateHint, Center},
   };
@@ -52,9 +51,9 @@ FormDesign BuildDesign() {
       {"menuMainHelp", "", t::kHelpMenu},
       {"menuMainHelpHelp", "menuMainHelp", t::kHelpTopicsMenu},
   };
-  d.tabOrder = {"comboUserName", "cmdAddUserName", "cmdDeleteUserName", "cmdManualSet",
-                "cmdManualGet",  "txtInterval",    "cmdRunAuto",        "cmdEnd",
-                "txtIPAddress",  "txtStatus",      "comboCheckURL",     "cmdAddCheckURL",
+  d.tabOrder = {"comboUserName",    "cmdAddUserName", "cmdDeleteUserName", "cmdManualSet",
+                "cmdManualGet",     "txtInterval",    "cmdRunAuto",        "cmdEnd",
+                "txtIPAddress",     "txtStatus",      "comboCheckURL",     "cmdAddCheckURL",
                 "cmdDeleteCheckURL"};
   return d;
 }

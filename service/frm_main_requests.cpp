@@ -10,7 +10,7 @@ using service::RequestOutcome;
 
 bool TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
                           const AnsiString& UserName) {
-  switch (service::SendRequest(NMHTTP1, HttpResult, kind, CheckURL, UserName)) {
+  switch (service::SendRequest(NMHTTP1, HttpResult, RequestTimeOut, kind, CheckURL, UserName)) {
     case RequestOutcome::Error:
       txtStatus.SetText(texts::kNetworkError);
       return false;

@@ -16,11 +16,11 @@ AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
   return checkURL + (kind == RequestKind::Set ? "?set=" : "?get=") + userName;
 }
 
-RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, RequestKind kind,
+RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
                            const AnsiString& checkURL, const AnsiString& userName) {
   const AnsiString address = RequestAddress(checkURL, kind, userName);
   httpResult = kPending;
-  client.TimeOut = 20000;
+  client.TimeOut = timeOut;
   client.InputFileMode = false;
   client.OutputFileMode = false;
   client.ReportLevel = 2;

@@ -11,8 +11,10 @@ enum class RequestKind { Set, Get };
 
 // The check URL, "?set=" or "?get=", and the user name, joined without any change: the
 // service expects them byte for byte.
-AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
-                          const AnsiString& userName);
+AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind, const AnsiString& userName);
+
+// Bounds each wait of a request, in milliseconds.
+constexpr int kRequestTimeOut = 20000;
 
 enum class RequestOutcome {
   Success,  // the service answered; the reply body is in the client's Body
@@ -22,7 +24,7 @@ enum class RequestOutcome {
 
 // Sends one request: marks httpResult pending (-1), sets the client up and calls it. The
 // client's outcome events must set httpResult: 0 on success, 1 on failure.
-RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, RequestKind kind,
+RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
                            const AnsiString& checkURL, const AnsiString& userName);
 
 }  // namespace tolvane::service

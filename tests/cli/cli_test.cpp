@@ -34,6 +34,8 @@ struct AnsweredCase {
   std::string errPart;
 };
 
+void PrintTo(const AnsweredCase& c, std::ostream* os) { *os << c.title; }
+
 class CliAnsweredTest : public testing::TestWithParam<AnsweredCase> {};
 
 TEST_P(CliAnsweredTest, PrintsWhatTheWindowWouldShow) {
@@ -111,6 +113,8 @@ struct UsageCase {
   std::string err;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.title; }
+
 class CliUsageTest : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(CliUsageTest, SendsNothing) {
@@ -129,16 +133,16 @@ TEST_P(CliUsageTest, SendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadUsage, CliUsageTest,
-    testing::Values(UsageCase{"NoUrl", {"set", "--name", "alice"}, "URLが指定されていません\n"},
-                    UsageCase{"EmptyUrl", {"get", "--url", "", "--name", "a"},
-                              "URLが指定されていません\n"},
-                    UsageCase{"NoName", {"get", "--url", "URL"}, "ユーザー名が指定されていません\n"},
-                    UsageCase{"NeitherGivenNamesTheUrl", {"get"}, "URLが指定されていません\n"},
-                    UsageCase{"NameOutsideCodePage932", {"set", "--url", "URL", "--name", "a😀"}, ""},
-                    UsageCase{"NoCommand", {}, ""}, UsageCase{"UnknownCommand", {"put"}, ""},
-                    UsageCase{"ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, ""},
-                    UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, ""},
-                    UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, ""}),
+    testing::Values(
+        UsageCase{"NoUrl", {"set", "--name", "alice"}, "URLが指定されていません\n"},
+        UsageCase{"EmptyUrl", {"get", "--url", "", "--name", "a"}, "URLが指定されていません\n"},
+        UsageCase{"NoName", {"get", "--url", "URL"}, "ユーザー名が指定されていません\n"},
+        UsageCase{"NeitherGivenNamesTheUrl", {"get"}, "URLが指定されていません\n"},
+        UsageCase{"NameOutsideCodePage932", {"set", "--url", "URL", "--name", "a😀"}, ""},
+        UsageCase{"NoCommand", {}, ""}, UsageCase{"UnknownCommand", {"put"}, ""},
+        UsageCase{"ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, ""},
+        UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, ""},
+        UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, ""}),
     [](const auto& param) { return std::string(param.param.title); });
 
 }  // namespace

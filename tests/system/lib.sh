@@ -53,3 +53,18 @@ CONF
   echo "lighttpd did not start" >&2
   return 1
 }
+
+# Starts Xvfb on a free display with a window manager; exports DISPLAY.
+start_desktop() {
+  unset QT_QPA_PLATFORM
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_for "[ -s '$work/display' ]" 100
+  export DISPLAY=":$(cat "$work/display")"
+  wait_for "xdotool getdisplaygeometry" 100
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for "wmctrl -m" 100
+}

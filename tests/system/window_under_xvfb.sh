@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The window on a real X server: it opens with its version caption, the keyboard walks its
+# controls in their tab order, and 手動Set and 手動Get reach a real web server on 127.0.0.1.
+# Usage: window_under_xvfb.sh PATH_TO_TOLVANE ARTEFACT_DIR
+source "$(dirname "$0")/lib.sh"
+program=$1
+artefacts=$2
+mkdir -p "$artefacts"
+start_service
+start_desktop
+
+"$program" >"$work/tolvane.log" 2>&1 &
+pids+=($!)
+wait_for "xdotool search --onlyvisible --name '^Tolvane Version '" 100
+window=$(xdotool search --onlyvisible --name '^Tolvane Version ' | head -n 1)
+xdotool windowactivate --sync "$window"
+
+# Focus starts in the user name box; the check URL box comes last in the tab order.
+xdotool type --delay 5 alice
+xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 5 "$service_url"
+# Back to 手動Set: Shift+Tab skips the two read-only boxes.
+xdotool key --delay 20 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
+wait_for "grep -q '^alice 127.0.0.1 ' '$work/www/cgi-bin/store.txt'" 100
+xdotool key --delay 20 Tab space
+wait_for "grep -q '^get=alice$' '$work/www/cgi-bin/requests.log'" 100
+sleep 0.5  # lets the reply be painted; only the screenshot needs it
+import -window root "$artefacts/window.png"
+echo "window under Xvfb: ok ($artefacts/window.png)"
