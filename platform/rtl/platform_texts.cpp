@@ -1,0 +1,10 @@
+// Compiled with -fexec-charset=CP932: every literal below becomes code page 932 bytes.
+#include "platform/rtl/platform_texts.h"
+
+namespace tolvane::rtl::texts {
+
+const char kNotAnInteger[] = "'%s' is not a valid integer value";
+const char kCannotWriteFile[] = "%s に書き込めません";
+const char kCannotInsertLine[] = "行を挿入できません";
+
+}  // namespace tolvane::rtl::texts

@@ -1,0 +1,11 @@
+#pragma once
+
+// The platform's own error messages, in code page 932 (platform_texts.cpp is compiled with
+// code page 932 as its execution character set). Each "%s" takes the named text.
+namespace tolvane::rtl::texts {
+
+extern const char kNotAnInteger[];      // '%s' is not a valid integer value
+extern const char kCannotWriteFile[];   // %s に書き込めません
+extern const char kCannotInsertLine[];  // 行を挿入できません
+
+}  // namespace tolvane::rtl::texts

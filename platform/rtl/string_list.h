@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/ansi_string.h"
+
+namespace tolvane {
+
+// An unsorted list of texts that accepts repeated entries and looks them up ignoring
+// letter case.
+class TStringList {
+ public:
+  int Count() const { return static_cast<int>(strings_.size()); }
+  const AnsiString& operator[](int index) const { return strings_.at(index); }
+  void Add(const AnsiString& text) { strings_.push_back(text); }
+  void Delete(int index);
+  // The first entry equal to text ignoring letter case, or -1.
+  int IndexOf(const AnsiString& text) const;
+
+ private:
+  std::vector<AnsiString> strings_;
+};
+
+// Whether two code page 932 texts are equal ignoring letter case: ASCII letters and the
+// full-width Latin, Greek and Cyrillic letters of code page 932 are folded.
+bool SameTextIgnoringCase(const AnsiString& a, const AnsiString& b);
+
+}  // namespace tolvane
