@@ -1,0 +1,31 @@
+#include "platform/rtl/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace tolvane::rtl {
+namespace {
+
+class ChangeFileExtCases : public ::testing::TestWithParam<std::pair<AnsiString, AnsiString>> {};
+
+TEST_P(ChangeFileExtCases, ReplacesOnlyTheExtensionOfTheName) {
+  EXPECT_EQ(ChangeFileExt(GetParam().first, ".ini"), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ChangeFileExtCases,
+    ::testing::Values(
+        std::pair{"/opt/tolvane/tolvane", "/opt/tolvane/tolvane.ini"},
+        std::pair{"/opt/tolvane/tolvane.bin", "/opt/tolvane/tolvane.ini"},
+        std::pair{"/opt/tol.vane/tolvane", "/opt/tol.vane/tolvane.ini"},
+        std::pair{"tolvane.tar.gz", "tolvane.tar.ini"}, std::pair{"dir/name.", "dir/name.ini"},
+        std::pair{"dir/.hidden", "dir/.ini"}, std::pair{"", ".ini"},
+        std::pair{"C:\\Tools.1\\Tolvane.exe", "C:\\Tools.1\\Tolvane.ini"},
+        std::pair{"C:\\Tools.1\\Tolvane", "C:\\Tools.1\\Tolvane.ini"},
+        std::pair{"C:Tolvane.exe", "C:Tolvane.ini"}, std::pair{"a.b:Tolvane", "a.b:Tolvane.ini"},
+        // 表 and ソ end in the byte of "\", which is no separator inside them.
+        std::pair{"C:\\dir\\x.\x95\x5C", "C:\\dir\\x.ini"}, std::pair{"x.\x83\x5Cy", "x.ini"}));
+
+}  // namespace
+}  // namespace tolvane::rtl

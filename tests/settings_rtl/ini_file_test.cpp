@@ -1,0 +1,173 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/cp932.h"
+#include "scratch_dir.h"
+
+namespace tolvane {
+namespace {
+
+using test::FileBytes;
+using test::ScratchDir;
+using test::WriteFileBytes;
+
+const std::string kFixtures = TOLVANE_SETTINGS_FIXTURES;
+
+AnsiString Cp932(const std::string& utf8) { return rtl::Cp932FromUtf8(utf8).value(); }
+
+TEST(TIniFileLoad, AMissingFileGivesTheDefaultsAndCreatesNothing) {
+  ScratchDir dir;
+  const TIniFile ini(dir / "tolvane.ini");
+  EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "");
+  EXPECT_EQ(ini.ReadString("Timer", "Interval", "60"), "60");
+  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir / ""));
+}
+
+TEST(TIniFileLoad, AFolderThatIsAFileGivesTheDefaults) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "plain", "[System]\r\nCheckURL=x\r\n");
+  EXPECT_EQ(TIniFile(dir / "plain/tolvane.ini").ReadString("System", "CheckURL", "d"), "d");
+}
+
+class LongValues : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(LongValues, AreWrittenWholeAndReadAsTheirFirst2047Bytes) {
+  ScratchDir dir;
+  TIniFile ini(dir / "tolvane.ini");
+  AnsiString value = "http://example.jp/?";
+  while (value.size() < GetParam())
+    value +=
+        "\x95\x5C"
+        "a";  // 表a
+  value.resize(GetParam());
+  ini.WriteString("System", "CheckURL", value);
+  EXPECT_EQ(FileBytes(dir / "tolvane.ini"), "[System]\r\nCheckURL=" + value + "\r\n");
+  EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), value.substr(0, 2047));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongValues, ::testing::Values(2046, 2047, 2048, 10000));
+
+TEST(TIniFileLoad, ReadsCodePage932ValuesAsTheirBytes) {
+  ScratchDir dir;
+  TIniFile ini(dir / "tolvane.ini");
+  const std::vector<AnsiString> names = {Cp932("ユーザー名"), Cp932("表示ソ"), Cp932("①髙～"),
+                                         Cp932("ｱｲｳ")};
+  for (size_t i = 0; i < names.size(); ++i) ini.WriteString("User", std::to_string(i), names[i]);
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(ini.ReadString("User", std::to_string(i), ""), names[i]);
+  }
+  EXPECT_NE(FileBytes(dir / "tolvane.ini")->find("0=" + names[0] + "\r\n"), std::string::npos);
+}
+
+// A file as a user keeps it on Windows: CRLF, a comment, a section of its own, blanks around
+// "=", a key name in other letter case, a quoted value and code page 932 text.
+TEST(TIniFileWindowsFormat, ReadsAHandMadeFile) {
+  const TIniFile ini(kFixtures + "/windows_format.ini");
+  const std::vector<std::vector<AnsiString>> expected = {
+      {"System", "CheckURL", "http://ddns.example.jp/cgi-bin/ip.cgi"},
+      {"SYSTEM", "Username", Cp932("山田ソ表")},
+      {"Timer", "Interval", "$3C"},
+      {"Window", "Left", "120"},
+      {"CheckURL", "Count", "3"},
+      {"CheckURL", "1", "http://backup.example.net/ip.cgi"},
+      {"CheckURL", "2", "http://old.example.org/ip.cgi"},
+      {"User", "0", Cp932("山田ソ表")},
+      {"User", "1", "(absent)"},
+      {"Tolvane settings, edited by hand on Windows", "", "(absent)"}};
+  for (const auto& row : expected) {
+    EXPECT_EQ(ini.ReadString(row[0], row[1], "(absent)"), row[2]) << row[0] << "/" << row[1];
+  }
+}
+
+TEST(TIniFileWindowsFormat, ASaveKeepsEveryOtherLineAndTheCrlfLineEnds) {
+  ScratchDir dir;
+  std::filesystem::copy_file(kFixtures + "/windows_format.ini", dir / "tolvane.ini");
+  TIniFile ini(dir / "tolvane.ini");
+  ini.WriteString("System", "CheckURL", "http://backup.example.net/ip.cgi");
+  ini.WriteString("System", "Username", Cp932("山田ソ表"));
+  ini.WriteString("Timer", "Interval", "60");
+  ini.WriteString("CheckURL", "Count", "1");
+  ini.WriteString("CheckURL", "0", "http://backup.example.net/ip.cgi");
+  ini.WriteString("User", "Count", "2");
+  ini.WriteString("User", "0", Cp932("山田ソ表"));
+  ini.WriteString("User", "1", "suzuki");
+  ini.UpdateFile();
+  EXPECT_EQ(FileBytes(dir / "tolvane.ini"), FileBytes(kFixtures + "/windows_format_saved.ini"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
+}
+
+TEST(TIniFileSave, KeepsThePermissionsOfTheFile) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=a\r\n");
+  ASSERT_EQ(::chmod((dir / "tolvane.ini").c_str(), 0640), 0);
+  TIniFile(dir / "tolvane.ini").WriteString("System", "CheckURL", "b");
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "tolvane.ini").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(TIniFileSave, ALeftoverNewFileIsNeitherReadNorKept) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=saved\r\n");
+  WriteFileBytes(dir / "tolvane.ini.new", "[System]\r\nCheckURL=torn\r\nUsername=torn\r\n");
+  TIniFile ini(dir / "tolvane.ini");
+  EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "saved");
+  ini.WriteString("System", "Interval", "5");
+  EXPECT_EQ(FileBytes(dir / "tolvane.ini"), "[System]\r\nCheckURL=saved\r\nInterval=5\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
+}
+
+// Tests run as root, so a place that cannot be written is made of the wrong kind of file.
+struct Unwritable {
+  const char* what;
+  void (*prepare)(const ScratchDir& dir);
+  const char* path;  // in the scratch folder
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.what; }
+
+class UnwritablePlaces : public ::testing::TestWithParam<Unwritable> {};
+
+TEST_P(UnwritablePlaces, RaiseTheWriteErrorAndLeaveTheOldFile) {
+  ScratchDir dir;
+  const std::string old = "[System]\r\nCheckURL=old\r\n";
+  WriteFileBytes(dir / "tolvane.ini", old);
+  GetParam().prepare(dir);
+  const std::string path = dir / GetParam().path;
+  TIniFile ini(path);
+  try {
+    ini.WriteString("System", "CheckURL", "new");
+    ADD_FAILURE() << "no write error";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), path + Cp932(" に書き込めません"));
+  }
+  EXPECT_EQ(FileBytes(dir / "tolvane.ini"), old);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, UnwritablePlaces,
+    ::testing::Values(Unwritable{"FolderIsAFile",
+                                 [](const ScratchDir& dir) { WriteFileBytes(dir / "plain", "x"); },
+                                 "plain/tolvane.ini"},
+                      Unwritable{"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini"},
+                      Unwritable{"FileIsAFolder",
+                                 [](const ScratchDir& dir) {
+                                   std::filesystem::create_directory(dir / "dir.ini");
+                                 },
+                                 "dir.ini"},
+                      Unwritable{"NewFileIsAFolder",
+                                 [](const ScratchDir& dir) {
+                                   std::filesystem::create_directories(dir /
+                                                                       "tolvane.ini.new/inside");
+                                 },
+                                 "tolvane.ini"}));
+
+}  // namespace
+}  // namespace tolvane
