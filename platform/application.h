@@ -9,8 +9,12 @@
 #include "platform/form.h"
 #include "platform/form_design.h"
 #include "platform/message_wait.h"
+#include "platform/tray_icon.h"
 
 namespace tolvane {
+
+// Help commands.
+constexpr int HELP_FINDER = 11;
 
 // The platform's application object: title, boxes, the message loop and the factory of
 // windows and timers. One per process, built by the front end's main and passed down.
@@ -42,6 +46,30 @@ class TApplication {
   // The report of an error that escaped a handler: stop icon, the text with a full stop
   // appended, the application title as caption. The program carries on.
   virtual void ShowException(const AnsiString& message) = 0;
+
+  // The program's icon: the window's, the taskbar's and the notification area's.
+  virtual const TIcon* Icon() const = 0;
+  // Adds, changes or removes the notification-area icon; its mouse messages reach the
+  // record's form through TForm::OnMessage. False when the desktop refused.
+  virtual bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) = 0;
+
+  // Minimises the application: its windows disappear, then OnMinimize runs. Nothing
+  // happens when it is minimised already. The form's own minimise button comes here.
+  virtual void Minimize() = 0;
+  // Restores a minimised application: its window comes back (and the main form with it
+  // when that was visible before), then OnRestore runs. Nothing happens otherwise.
+  virtual void Restore() = 0;
+  TNotifyEvent OnMinimize;
+  TNotifyEvent OnRestore;
+  // Shows or hides the application window, which carries the taskbar entry. Where the
+  // desktop has no notification area, hiding keeps the entry so that the program can
+  // always be reached.
+  virtual void ShowApplicationWindow(bool show) = 0;
+  // Makes the application the one the user works with.
+  virtual void SetForegroundWindow() = 0;
+
+  // Asks the help viewer for command (such as HELP_FINDER) on HelpFile.
+  virtual void HelpCommand(int command, int data) = 0;
 
   // Runs an event handler; an error that escapes it is reported, not propagated.
   void Dispatch(const TNotifyEvent& handler) noexcept;

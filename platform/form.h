@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/ansi_string.h"
@@ -31,7 +32,12 @@ class TForm {
   virtual TGroupBox& GroupBox(const AnsiString& name) = 0;
   virtual TMenuItem& MenuItem(const AnsiString& name) = 0;
 
+  // Makes the form visible and brings it to the front.
+  virtual void BringToFront() = 0;
+
   std::function<void(TCloseAction& action)> OnClose;
+  // A message sent to the form, such as the notification-area icon's.
+  std::function<void(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)> OnMessage;
 };
 
 }  // namespace tolvane

@@ -1,8 +1,11 @@
 #include "platform/qt/qt_application.h"
 
+#include <QEvent>
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/qt/qt_form.h"
+#include "platform/qt/qt_help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/rtl/cp932.h"
@@ -10,6 +13,9 @@
 namespace tolvane::qt {
 
 namespace {
+
+constexpr char kUnit[] = "platform/qt/qt_application";
+constexpr char kIconicSwitch[] = "-iconic";
 
 AnsiString RunningExecutable(const char* argv0) {
   std::error_code error;
@@ -31,26 +37,57 @@ char* testArgv[] = {testProgramName, nullptr};
 
 }  // namespace
 
+// Tells the application when the main window's state changes, whoever changed it.
+class QtApplication::WindowStateWatch : public QObject {
+ public:
+  explicit WindowStateWatch(QtApplication& application) : application_(application) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::WindowStateChange) application_.MainWindowStateChanged();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QtApplication& application_;
+};
+
 QtApplication::QtApplication(int& argc, char** argv)
-    : QtApplication(RunningExecutable(argv[0]), ParamsOf(argc, argv), argc, argv) {}
+    : QtApplication(RunningExecutable(argv[0]), SplitCommandLine(ParamsOf(argc, argv)), argc,
+                    argv) {}
 
 QtApplication::QtApplication(AnsiString exeName, std::vector<AnsiString> params)
-    : QtApplication(std::move(exeName), std::move(params), testArgc, testArgv) {}
+    : QtApplication(std::move(exeName), SplitCommandLine(std::move(params)), testArgc, testArgv) {}
 
-QtApplication::QtApplication(AnsiString exeName, std::vector<AnsiString> params, int& argc,
-                             char** argv)
-    : TApplication(std::move(exeName), std::move(params)), wait_([this] { QuitWhenIdle(); }) {
+QtApplication::QtApplication(AnsiString exeName, CommandLine commandLine, int& argc, char** argv)
+    : TApplication(std::move(exeName), std::move(commandLine.params)),
+      wait_([this] { QuitWhenIdle(); }),
+      startIconic_(commandLine.iconic) {
   if (QCoreApplication::instance() == nullptr) {
     ownApplication_ = std::make_unique<QApplication>(argc, argv);
   }
   // Hidden windows and closed boxes do not end the program; only Terminate does.
   QApplication::setQuitOnLastWindowClosed(false);
+  icon_ = std::make_unique<QtIcon>(ProgramIcon());
+  QApplication::setWindowIcon(icon_->Icon());
+  notifyIcons_ = std::make_unique<QtNotifyIcons>(*this, desktop_);
+  windowStateWatch_ = std::make_unique<WindowStateWatch>(*this);
 }
 
-QtApplication::~QtApplication() = default;
+// The icons go first: they report to the application.
+QtApplication::~QtApplication() { notifyIcons_.reset(); }
+
+QtApplication::CommandLine QtApplication::SplitCommandLine(std::vector<AnsiString> params) {
+  const auto iconic = std::remove(params.begin(), params.end(), kIconicSwitch);
+  const bool found = iconic != params.end();
+  params.erase(iconic, params.end());
+  return {std::move(params), found};
+}
 
 std::unique_ptr<TForm> QtApplication::CreateForm(const FormDesign& design) {
-  return std::make_unique<QtForm>(*this, design);
+  auto form = std::make_unique<QtForm>(*this, design);
+  if (mainWindow_.isNull()) SetMainForm(*form);
+  return form;
 }
 
 std::unique_ptr<TTimer> QtApplication::CreateTimer() { return std::make_unique<QtTimer>(*this); }
@@ -63,9 +100,73 @@ void QtApplication::ShowException(const AnsiString& message) {
   ShowOkBox(ShownFromAnsi(title_), ShownFromAnsi(message + "."), QMessageBox::Critical, answerer_);
 }
 
+bool QtApplication::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) {
+  return notifyIcons_->Apply(message, data);
+}
+
+void QtApplication::Minimize() {
+  if (minimised_) return;
+  minimised_ = true;
+  if (!mainWindow_.isNull()) {
+    mainWindow_->setWindowState(mainWindow_->windowState() | Qt::WindowMinimized);
+    PlaceMinimisedWindow();
+  }
+  Dispatch(OnMinimize);
+}
+
+void QtApplication::Restore() {
+  if (!minimised_) return;
+  minimised_ = false;
+  applicationWindowShown_ = true;
+  if (!mainWindow_.isNull()) {
+    mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
+    mainForm_->Show();
+  }
+  Dispatch(OnRestore);
+}
+
+void QtApplication::ShowApplicationWindow(bool show) {
+  applicationWindowShown_ = show;
+  PlaceMinimisedWindow();
+}
+
+// A main window that is not minimised keeps the visibility its form gave it: a visible
+// window cannot leave the taskbar but by going away.
+void QtApplication::PlaceMinimisedWindow() {
+  if (!minimised_ || mainWindow_.isNull()) return;
+  if (applicationWindowShown_ || !desktop_.hasNotificationArea()) {
+    mainForm_->Show();
+  } else {
+    mainForm_->Hide();
+  }
+}
+
+void QtApplication::SetForegroundWindow() {
+  if (mainWindow_.isNull()) return;
+  mainWindow_->raise();
+  mainWindow_->activateWindow();
+}
+
+void QtApplication::HelpCommand(int command, int /*data*/) {
+  const std::filesystem::path page = HelpPagePath(ExeName(), HelpFile);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(page, error) &&
+      desktop_.openUrl(HelpPageUrl(page, command))) {
+    return;
+  }
+  ShowOkBox(ShownFromAnsi(title_), CannotOpenHelpText(page), QMessageBox::Warning, answerer_);
+}
+
 int QtApplication::Run(TForm& mainForm) {
   if (terminated_) return 0;
-  if (ShowMainForm) mainForm.Show();
+  SetMainForm(mainForm);
+  if (ShowMainForm) {
+    if (startIconic_) {
+      Minimize();
+    } else {
+      mainForm.Show();
+    }
+  }
   running_ = true;
   const int result = QApplication::exec();
   running_ = false;
@@ -80,6 +181,25 @@ void QtApplication::Terminate() {
 // Exiting would end every running event loop at once, a wait's included.
 void QtApplication::QuitWhenIdle() {
   if (terminated_ && running_ && !wait_.Waiting()) QCoreApplication::exit(0);
+}
+
+void QtApplication::SetMainForm(TForm& form) {
+  auto* qtForm = dynamic_cast<QtForm*>(&form);
+  Assert(qtForm != nullptr, kUnit, __LINE__);
+  if (!mainWindow_.isNull()) mainWindow_->removeEventFilter(windowStateWatch_.get());
+  mainForm_ = qtForm;
+  mainWindow_ = &qtForm->Window();
+  mainWindow_->installEventFilter(windowStateWatch_.get());
+}
+
+// The minimise box and the window manager's restore reach the application here; its own
+// changes find it in the state they lead to already.
+void QtApplication::MainWindowStateChanged() {
+  if (mainWindow_->isMinimized()) {
+    Minimize();
+  } else {
+    Restore();
+  }
 }
 
 }  // namespace tolvane::qt

@@ -1,21 +1,34 @@
 #pragma once
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_message_wait.h"
+#include "platform/qt/qt_notify_icons.h"
 
 namespace tolvane::qt {
 
 // The application object on Qt Widgets. It creates the QApplication unless one exists.
+//
+// Qt has no window of the application's own: the main window (the first form made, or the
+// one Run was given) carries the taskbar entry itself. Minimised, it is shown minimised
+// while the application window is shown, and hidden while that is hidden; but where the
+// desktop has no notification area it stays minimised on the taskbar, so that the program
+// can always be brought back. The user's own minimising and restoring of the main window
+// take the same way as Minimize and Restore.
 class QtApplication : public TApplication {
  public:
   // The running program: ExeName is the executable's absolute path as the file system
   // spells it (file names are opened with these bytes); Params are argv[1..] in code page
-  // 932, each kept as given when it cannot be converted.
+  // 932, each kept as given when it cannot be converted. "-iconic", the desktops' way to
+  // ask for a start minimised, is taken out of them: Run then minimises the application.
   QtApplication(int& argc, char** argv);
   // An application with the given path and parameters, for tests.
   QtApplication(AnsiString exeName, std::vector<AnsiString> params);
@@ -31,6 +44,18 @@ class QtApplication : public TApplication {
   void ShowMessage(const AnsiString& caption, const AnsiString& text) override;
   void ShowException(const AnsiString& message) override;
 
+  const TIcon* Icon() const override { return icon_.get(); }
+  bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) override;
+
+  void Minimize() override;
+  void Restore() override;
+  void ShowApplicationWindow(bool show) override;
+  void SetForegroundWindow() override;
+
+  // Opens the HTML page of HelpFile's base name beside the executable in the desktop's
+  // viewer; a box says so when there is none or it cannot be shown.
+  void HelpCommand(int command, int data) override;
+
   int Run(TForm& mainForm) override;
   // Ends the message loop; during a wait, only once the outermost wait has returned, so
   // that a request in progress is never cut short.
@@ -38,15 +63,36 @@ class QtApplication : public TApplication {
 
   // Every box from now on is answered by answerer instead of a person; empty: by a person.
   void SetBoxAnswerer(BoxAnswerer answerer) { answerer_ = std::move(answerer); }
+  // What the application asks of the desktop; tests replace the answers.
+  QtDesktop& Desktop() { return desktop_; }
 
  private:
-  QtApplication(AnsiString exeName, std::vector<AnsiString> params, int& argc, char** argv);
+  struct CommandLine {
+    std::vector<AnsiString> params;
+    bool iconic = false;
+  };
+  class WindowStateWatch;
+
+  QtApplication(AnsiString exeName, CommandLine commandLine, int& argc, char** argv);
+  static CommandLine SplitCommandLine(std::vector<AnsiString> params);
   void QuitWhenIdle();
+  void SetMainForm(TForm& form);
+  void MainWindowStateChanged();
+  void PlaceMinimisedWindow();
 
   std::unique_ptr<QApplication> ownApplication_;
   AnsiString title_;
   QtMessageWait wait_;
   BoxAnswerer answerer_;
+  QtDesktop desktop_ = RealDesktop();
+  std::unique_ptr<QtIcon> icon_;
+  std::unique_ptr<QtNotifyIcons> notifyIcons_;
+  TForm* mainForm_ = nullptr;
+  QPointer<QMainWindow> mainWindow_;
+  std::unique_ptr<WindowStateWatch> windowStateWatch_;
+  bool startIconic_ = false;
+  bool minimised_ = false;
+  bool applicationWindowShown_ = true;
   bool terminated_ = false;
   bool running_ = false;
 };

@@ -64,6 +64,12 @@ void QtForm::Show() {
 
 void QtForm::Hide() { window_->hide(); }
 
+void QtForm::BringToFront() {
+  Show();
+  window_->raise();
+  window_->activateWindow();
+}
+
 void QtForm::Close() { window_->close(); }
 
 bool QtForm::CloseRequested() {

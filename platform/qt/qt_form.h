@@ -31,6 +31,8 @@ class QtForm : public TForm {
   TGroupBox& GroupBox(const AnsiString& name) override;
   TMenuItem& MenuItem(const AnsiString& name) override;
 
+  void BringToFront() override;
+
   QMainWindow& Window();
 
  private:

@@ -6,5 +6,6 @@ namespace tolvane::rtl::texts {
 const char kNotAnInteger[] = "'%s' is not a valid integer value";
 const char kCannotWriteFile[] = "%s に書き込めません";
 const char kCannotInsertLine[] = "行を挿入できません";
+const char kCannotOpenHelp[] = "ヘルプ ファイル %s を開けません";
 
 }  // namespace tolvane::rtl::texts

@@ -7,5 +7,6 @@ namespace tolvane::rtl::texts {
 extern const char kNotAnInteger[];      // '%s' is not a valid integer value
 extern const char kCannotWriteFile[];   // %s に書き込めません
 extern const char kCannotInsertLine[];  // 行を挿入できません
+extern const char kCannotOpenHelp[];    // ヘルプ ファイル %s を開けません
 
 }  // namespace tolvane::rtl::texts

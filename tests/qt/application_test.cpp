@@ -127,7 +127,7 @@ TEST_F(Application, ATerminatedApplicationDoesNotStartItsLoop) {
   EXPECT_EQ(app.Run(*form), 0);
 }
 
-TEST(QtApplicationCommandLine, ParamsAreInCodePage932AndKeptAsGivenWhenNotConvertible) {
+TEST(QtApplicationCommandLine, ParamsAreInCodePage932KeptAsGivenWhenNotConvertibleLessIconic) {
   OffscreenByDefault offscreen;
   char program[] = "tolvane";
   char interval[] = "/I";
@@ -135,8 +135,9 @@ TEST(QtApplicationCommandLine, ParamsAreInCodePage932AndKeptAsGivenWhenNotConver
   char name[] = "ユーザー";
   char notUtf8[] = "\xff\xfe";
   char emoji[] = "😀";
-  char* argv[] = {program, interval, five, name, notUtf8, emoji, nullptr};
-  int argc = 6;
+  char iconic[] = "-iconic";
+  char* argv[] = {program, interval, five, name, iconic, notUtf8, emoji, nullptr};
+  int argc = 7;
   QtApplication app(argc, argv);
   const std::vector<AnsiString> expected = {"/I", "5", Cp932("ユーザー"), "\xff\xfe", "😀"};
   EXPECT_EQ(app.Params(), expected);

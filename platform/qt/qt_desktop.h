@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QUrl>
+#include <functional>
+
+namespace tolvane::qt {
+
+// What the application asks of the desktop it runs on. Tests put their own answers in
+// place of a desktop's.
+struct QtDesktop {
+  // Whether a notification area is there to show an icon now.
+  std::function<bool()> hasNotificationArea;
+  // Whether the notification area reports a click on an icon only as its activation, never
+  // as a double click (StatusNotifierItem hosts do; XEmbed trays report both).
+  std::function<bool()> reportsActivationOnly;
+  // Opens a document in the desktop's viewer; false when no viewer could be started.
+  std::function<bool(const QUrl&)> openUrl;
+};
+
+// The answers of the desktop this process runs on.
+QtDesktop RealDesktop();
+
+}  // namespace tolvane::qt
