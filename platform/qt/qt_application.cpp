@@ -107,10 +107,7 @@ bool QtApplication::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIcon
 void QtApplication::Minimize() {
   if (minimised_) return;
   minimised_ = true;
-  if (!mainWindow_.isNull()) {
-    mainWindow_->setWindowState(mainWindow_->windowState() | Qt::WindowMinimized);
-    PlaceMinimisedWindow();
-  }
+  PlaceMinimisedWindow();
   Dispatch(OnMinimize);
 }
 
@@ -134,6 +131,7 @@ void QtApplication::ShowApplicationWindow(bool show) {
 // window cannot leave the taskbar but by going away.
 void QtApplication::PlaceMinimisedWindow() {
   if (!minimised_ || mainWindow_.isNull()) return;
+  mainWindow_->setWindowState(mainWindow_->windowState() | Qt::WindowMinimized);
   if (applicationWindowShown_ || !desktop_.hasNotificationArea()) {
     mainForm_->Show();
   } else {
@@ -193,8 +191,10 @@ void QtApplication::SetMainForm(TForm& form) {
 }
 
 // The minimise box and the window manager's restore reach the application here; its own
-// changes find it in the state they lead to already.
+// changes find it in the state they lead to already. A hidden window is out of the user's
+// reach: what X11 reports about it as it goes is no request.
 void QtApplication::MainWindowStateChanged() {
+  if (!mainWindow_->isVisible()) return;
   if (mainWindow_->isMinimized()) {
     Minimize();
   } else {

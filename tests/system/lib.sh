@@ -68,3 +68,11 @@ start_desktop() {
   pids+=($!)
   wait_for "wmctrl -m" 100
 }
+
+# Starts an XEmbed notification area (trayer) along the bottom edge of the desktop.
+start_tray() {
+  trayer --edge bottom --height 32 --tint 0x808080 --transparent true --alpha 0 \
+    >"$work/trayer.log" 2>&1 &
+  pids+=($!)
+  wait_for "xdotool search --classname trayer" 100
+}
