@@ -49,8 +49,10 @@ class TApplication {
 
   // The program's icon: the window's, the taskbar's and the notification area's.
   virtual const TIcon* Icon() const = 0;
-  // Adds, changes or removes the notification-area icon; its mouse messages reach the
-  // record's form through TForm::OnMessage. False when the desktop refused.
+  // Adds, changes or removes the notification-area icon named by the record's form and
+  // uID; its mouse messages reach that form through TForm::OnMessage. False when the
+  // desktop refused, such as for an icon added twice or changed before it was added. An
+  // icon added while the desktop shows no notification area appears when one starts.
   virtual bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) = 0;
 
   // Minimises the application: its windows disappear, then OnMinimize runs. Nothing
