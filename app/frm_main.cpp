@@ -51,6 +51,18 @@ TfrmMain::TfrmMain(TApplication& application)
 }
 
 void TfrmMain::BindEvents() {
+  cmdAddCheckURL.OnClick = [this] { cmdAddCheckURLClick(); };
+  cmdDeleteCheckURL.OnClick = [this] { cmdDeleteCheckURLClick(); };
+  cmdAddUserName.OnClick = [this] { cmdAddUserNameClick(); };
+  cmdDeleteUserName.OnClick = [this] { cmdDeleteUserNameClick(); };
+  cmdEnd.OnClick = [this] { cmdEndClick(); };
+  cmdRunAuto.OnClick = [this] { cmdRunAutoClick(); };
+  timerAutoRun->OnTimer = [this] { timerAutoRunTimer(); };
+  menuMainHelpHelp.OnClick = [this] { menuMainHelpHelpClick(); };
+  form_->OnClose = [this](TCloseAction& Action) { FormClose(Action); };
+  form_->OnMessage = [this](std::uint32_t message, std::uintptr_t, std::intptr_t lParam) {
+    if (message == WM_TRAYNOTIFY) WMTrayNotify(lParam);
+  };
   cmdManualSet.OnClick = [this] { cmdManualSetClick(); };
   cmdManualGet.OnClick = [this] { cmdManualGetClick(); };
   NMHTTP1.OnSuccess = [this](CmdType Cmd) { NMHTTP1Success(Cmd); };
@@ -59,10 +71,12 @@ void TfrmMain::BindEvents() {
 
 void TfrmMain::FormCreate() {
   ShowVersionCaption();
-  LoadSettings();
-  // Later steps, in this order: the command line, the notification-area icon, the
-  // minimise and restore hooks, and the unattended start.
+  OpenSettings();
+  ReadCommandLine();
   FillControlsFromUserData();
+  AddTrayIcon();
+  HookMinimizeAndRestore();
+  if (AutoMode) RunUnattendedSteps();
 }
 
 // A damaged executable without its version information still gets a usable window: the

@@ -1,14 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "app/user_data.h"
 #include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/ini_file.h"
 #include "platform/rtl/nmhttp.h"
 #include "service/request.h"
 
 namespace tolvane {
+
+// The message with which the notification-area icon reports to the main window.
+constexpr std::uint32_t WM_TRAYNOTIFY = 0x8064;
 
 // The main window: its controls, its handlers and the program's state. Its methods are
 // split by subsystem: app/ (creation, version caption, locking), service/ (requests),
@@ -22,6 +28,8 @@ class TfrmMain {
 
   TForm& Form() { return *form_; }
   bool IsAutoMode() const { return AutoMode; }
+  // The first run of automatic running: sends the pair at once, then starts the timer.
+  void StartAutoRun();
 
  private:
   // Window tests reach the state and the private operations through this.
@@ -65,8 +73,48 @@ class TfrmMain {
   void ShowVersionCaption();
   void FillControlsFromUserData();
 
+  // The notification-area icon, minimising and restoring (app/frm_main_tray.cpp).
+  void AddTrayIcon();
+  void RefreshTrayTip();
+  void CopyTitleToTip();
+  void WMTrayNotify(std::intptr_t lParam);
+  void HookMinimizeAndRestore();
+  void AppMinimize();
+  void AppRestore();
+
+  // Automatic running and the command line (autorun/).
+  void ReadCommandLine();
+  void RunUnattendedSteps();
+  void ShowCaption(const AnsiString& text);
+  void cmdRunAutoClick();
+  void StartStep();
+  void StopAutoRun();
+  void timerAutoRunTimer();
+  // Sends the set and then the get request of a run and notes the time. False when a stop
+  // was asked for meanwhile: the get is then not sent, and automatic running has stopped.
+  bool SendPair();
+
+  // Closing and help (app/frm_main_close.cpp).
+  void cmdEndClick();
+  void FormClose(TCloseAction& Action);
+  void menuMainHelpHelpClick();
+
   // Settings (settings/).
+  void OpenSettings();
   void LoadSettings();
+  void SaveSettings();
+  void LoadList(const char* section, TStringList& list, TComboBox& box);
+  void SaveList(const char* section, const TStringList& list);
+
+  // Remembered entries (settings/).
+  bool AddToList(const AnsiString& Text, TStringList& List);
+  bool RemoveFromList(const AnsiString& Text, TStringList& List);
+  void AddToBoxAndList(TComboBox& box, TStringList& list);
+  void DeleteFromBoxAndList(TComboBox& box, TStringList& list);
+  void cmdAddCheckURLClick();
+  void cmdDeleteCheckURLClick();
+  void cmdAddUserNameClick();
+  void cmdDeleteUserNameClick();
 
   // Requests (service/frm_main_requests.cpp).
   bool SetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName);
@@ -84,7 +132,17 @@ class TfrmMain {
 
   // State of the program, created with the window and kept until it ends.
   tyUserData UserData;
+  AnsiString IniFileName;
+  std::unique_ptr<TIniFile> IniFile;
   bool AutoMode = false;
+  bool AutoRunning = false;
+  bool Minimized = false;
+  std::int32_t ElapsedMinutes = 0;
+  bool PairInProgress = false;
+  bool StopRequested = false;
+  // The local time of the last-update label; tests fix it.
+  std::function<TDateTime()> Clock = Now;
+  TNotifyIconData TrayIconData;
   std::int16_t HttpResult = 0;
   // Tests shorten it so that a silent server ends a request quickly.
   int RequestTimeOut = service::kRequestTimeOut;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/message_wait.h"
 
 namespace tolvane::cli {
@@ -15,9 +18,28 @@ enum ExitStatus {
   kExitUsage = 64,
 };
 
-// tolvane-cli without its process: args are the UTF-8 arguments after the program name;
-// out and err receive UTF-8. Returns the exit status.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           TMessageWait& wait);
+// The one-minute timer of a periodic run.
+class Ticker {
+ public:
+  virtual ~Ticker() = default;
+  // Waits for the next tick: false when the run is to end instead.
+  virtual bool WaitForTick() = 0;
+};
+
+// What tolvane-cli works with besides its arguments.
+struct CliContext {
+  std::ostream& out;  // UTF-8
+  std::ostream& err;  // UTF-8
+  TMessageWait& wait;
+  // The window program's settings file, unless --config names another.
+  std::string settingsFile;
+  // Makes the timer of a periodic run, before the run sends anything.
+  std::function<std::unique_ptr<Ticker>()> makeTicker;
+  std::function<TDateTime()> clock = Now;
+};
+
+// tolvane-cli without its process: args are the UTF-8 arguments after the program name.
+// Returns the exit status.
+int RunCli(const std::vector<std::string>& args, CliContext& context);
 
 }  // namespace tolvane::cli

@@ -1,9 +1,19 @@
+#include <filesystem>
 #include <iostream>
 
 #include "cli/cli.h"
+#include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
 
 int main(int argc, char** argv) {
   tolvane::TBlockingWait wait;
-  return tolvane::cli::RunCli({argv + 1, argv + argc}, std::cout, std::cerr, wait);
+  // The window program's settings file: both programs lie in one folder and share it.
+  const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  tolvane::cli::CliContext context{
+      .out = std::cout,
+      .err = std::cerr,
+      .wait = wait,
+      .settingsFile = (folder / "tolvane.ini").string(),
+      .makeTicker = [] { return std::make_unique<tolvane::cli::SignalTicker>(); }};
+  return tolvane::cli::RunCli({argv + 1, argv + argc}, context);
 }

@@ -42,13 +42,28 @@ const char kHelpTopicsMenu[] = "トピックの検索(&H)";
 
 const char kVersionWord[] = " Version ";
 
+const char kRunningPrefix[] = "間隔 ";
+const char kRunningSuffix[] = "分で実行中．．．";
+const char kLastUpdatePrefix[] = "最終更新 ";
+const char kYear[] = "年";
+const char kMonth[] = "月";
+const char kDay[] = "日 ";
+const char kHour[] = "時";
+const char kMinute[] = "分";
+const char kSecond[] = "秒";
+
 const char kNoCheckURL[] = "URLが指定されていません";
 const char kNoUserName[] = "ユーザー名が指定されていません";
 const char kNetworkError[] = "NG:ネットワークへの接続状況を確認してください";
+const char kAlreadyRegistered[] = "既に登録されています";
+const char kBadInterval[] = "間隔が異常です";
+const char kNotRegistered[] = "登録されていません";
 
 const char kCliUsage[] =
-    "usage: tolvane-cli set --url URL --name NAME\n"
-    "       tolvane-cli get --url URL --name NAME [--reply]\n";
+    "usage: tolvane-cli set [--url URL] [--name NAME] [--config FILE]\n"
+    "       tolvane-cli get [--url URL] [--name NAME] [--config FILE] [--reply]\n"
+    "A check URL or name not given is taken from the settings file (tolvane.ini beside\n"
+    "tolvane-cli unless --config names another).\n";
 const char kCliFailureStatus[] = "tolvane-cli: the service answered with HTTP status ";
 const char kCliNotCp932[] = "tolvane-cli: not representable in code page 932: ";
 

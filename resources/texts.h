@@ -46,10 +46,24 @@ extern const char kHelpTopicsMenu[];
 // Version caption.
 extern const char kVersionWord[];
 
+// Automatic running: "間隔 N分で実行中．．．" and "最終更新 yyyy年mm月dd日 hh時nn分ss秒".
+extern const char kRunningPrefix[];
+extern const char kRunningSuffix[];
+extern const char kLastUpdatePrefix[];
+extern const char kYear[];
+extern const char kMonth[];
+extern const char kDay[];
+extern const char kHour[];
+extern const char kMinute[];
+extern const char kSecond[];
+
 // Messages.
 extern const char kNoCheckURL[];
 extern const char kNoUserName[];
 extern const char kNetworkError[];
+extern const char kAlreadyRegistered[];
+extern const char kBadInterval[];
+extern const char kNotRegistered[];
 
 // Command line of tolvane-cli (ASCII).
 extern const char kCliUsage[];

@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format libgtest-dev libgmock-dev qt6-base-dev
   fonts-ipafont-gothic
+  librsvg2-bin
   xvfb xauth xdotool imagemagick openbox trayer wmctrl x11-utils lighttpd curl
 )
 missing=()

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default --target tolvane
-exec build/default/platform/qt/tolvane "$@"
+exec build/default/bin/tolvane "$@"

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/rtl/blocking_wait.h"
 #include "tests/support/loopback_server.h"
@@ -18,10 +22,30 @@ struct CliRun {
   std::string err;
 };
 
-CliRun RunWith(const std::vector<std::string>& args) {
+// A settings file that does not exist unless a test writes it.
+const std::string kSettingsFile = "/nonexistent/tolvane.ini";
+
+// The minute timer of a periodic run, ticking at once a given number of times.
+class CountedTicker : public Ticker {
+ public:
+  explicit CountedTicker(int ticks) : ticks_(ticks) {}
+  bool WaitForTick() override { return ticks_-- > 0; }
+
+ private:
+  int ticks_;
+};
+
+CliRun RunWith(const std::vector<std::string>& args,
+               const std::string& settingsFile = kSettingsFile, int ticks = 0) {
   TBlockingWait wait;
   std::ostringstream out, err;
-  const int status = RunCli(args, out, err, wait);
+  CliContext context{.out = out,
+                     .err = err,
+                     .wait = wait,
+                     .settingsFile = settingsFile,
+                     .makeTicker = [ticks] { return std::make_unique<CountedTicker>(ticks); },
+                     .clock = [] { return TDateTime{2026, 12, 15, 9, 5, 7}; }};
+  const int status = RunCli(args, context);
   return {status, out.str(), err.str()};
 }
 
@@ -144,6 +168,128 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, ""},
         UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, ""}),
     [](const auto& param) { return std::string(param.param.title); });
+
+// Settings files in a folder of their own, removed afterwards.
+class CliSettingsTest : public testing::Test {
+ protected:
+  CliSettingsTest() {
+    std::string name = (std::filesystem::temp_directory_path() / "tolvane-cli-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    folder_ = name;
+  }
+  ~CliSettingsTest() override { std::filesystem::remove_all(folder_); }
+
+  std::string Write(const char* name, const std::string& bytes) {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  std::filesystem::path folder_;
+  LoopbackServer server_{LoopbackServer::Respond(kOk + "203.0.113.7,x")};
+};
+
+TEST_F(CliSettingsTest, TakesWhatTheCommandLineLeavesOutFromTheWindowsSettings) {
+  const std::string own = Write("tolvane.ini", "[System]\r\nCheckURL=" + server_.BaseUrl() +
+                                                   "/own.cgi\r\nUsername=\x83\x86\x81\x5B\r\n");
+  const CliRun run = RunWith({"get"}, own);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "203.0.113.7\n");
+  const CliRun named = RunWith({"set", "--name", "bob"}, own);
+  EXPECT_EQ(named.status, 0) << named.err;
+  const auto heads = server_.RequestHeads();
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_TRUE(heads[0].starts_with("GET /own.cgi?get=\x83\x86\x81\x5B HTTP/1.0")) << heads[0];
+  EXPECT_TRUE(heads[1].starts_with("GET /own.cgi?set=bob HTTP/1.0")) << heads[1];
+}
+
+TEST_F(CliSettingsTest, ConfigNamesAnotherFile) {
+  const std::string own = Write("tolvane.ini", "[System]\r\nCheckURL=http://own.invalid/\r\n");
+  const std::string other =
+      Write("other.ini", "[System]\r\nCheckURL=" + server_.BaseUrl() + "/other.cgi\r\n");
+  const CliRun run = RunWith({"set", "--config", other, "--name", "alice"}, own);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(server_.RequestHeads().size(), 1u);
+  EXPECT_TRUE(server_.RequestHeads()[0].starts_with("GET /other.cgi?set=alice "));
+}
+
+TEST_F(CliSettingsTest, AFileWithoutTheValuesIsMissingInput) {
+  const std::string own = Write("tolvane.ini", "[System]\r\nUsername=alice\r\n");
+  const CliRun run = RunWith({"get"}, own);
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.err, "URLが指定されていません\n");
+  EXPECT_TRUE(server_.RequestHeads().empty());
+}
+
+struct PeriodicCase {
+  const char* title;
+  const char* interval;  // the /I switch
+  int ticks;
+  std::size_t pairs;  // sent at once, then on the due ticks
+};
+
+void PrintTo(const PeriodicCase& c, std::ostream* os) { *os << c.title; }
+
+class PeriodicRunTest : public CliSettingsTest, public testing::WithParamInterface<PeriodicCase> {};
+
+TEST_P(PeriodicRunTest, SendsThePairAtOnceAndOnEveryDueTick) {
+  const PeriodicCase& c = GetParam();
+  const CliRun run = RunWith(
+      {"run", std::string("/I") + c.interval, "/Nalice", "/U" + server_.BaseUrl() + "/r.cgi"},
+      kSettingsFile, c.ticks);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto heads = server_.RequestHeads();
+  ASSERT_EQ(heads.size(), 2 * c.pairs);
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    EXPECT_TRUE(
+        heads[i].starts_with(i % 2 == 0 ? "GET /r.cgi?set=alice " : "GET /r.cgi?get=alice "));
+  }
+  std::string lines;
+  for (std::size_t i = 0; i < c.pairs; ++i) {
+    lines += "最終更新 2026年12月15日 09時05分07秒\t203.0.113.7,x\t203.0.113.7\n";
+  }
+  EXPECT_EQ(run.out, lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, PeriodicRunTest,
+                         testing::Values(PeriodicCase{"EveryMinute", "1", 3, 4},
+                                         PeriodicCase{"EveryOtherMinute", "2", 5, 3},
+                                         PeriodicCase{"ZeroMeansEveryTick", "0", 2, 3},
+                                         PeriodicCase{"NegativeMeansEveryTick", "-3", 2, 3},
+                                         PeriodicCase{"Hexadecimal", "$03", 6, 3},
+                                         PeriodicCase{"NotYetDue", "05", 4, 1}),
+                         [](const auto& param) { return std::string(param.param.title); });
+
+TEST_F(CliSettingsTest, PeriodicRunTakesTheWindowsSettings) {
+  const std::string own =
+      Write("tolvane.ini", "[System]\r\nCheckURL=" + server_.BaseUrl() +
+                               "/own.cgi\r\nUsername=bob\r\n[Timer]\r\nInterval=2\r\n");
+  const CliRun run = RunWith({"run"}, own, 2);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(server_.RequestHeads().size(), 4u);
+}
+
+TEST_F(CliSettingsTest, PeriodicRunReportsMissingAndBadValues) {
+  const std::string url = "/U" + server_.BaseUrl() + "/r.cgi";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"run", "/Nalice"}, "URLが指定されていません\n"},
+      {{"run", url}, "ユーザー名が指定されていません\n"},
+      {{"run", url, "/Nalice", "/I6O"}, "間隔が異常です\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    const CliRun run = RunWith(args, kSettingsFile, 3);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, message);
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_TRUE(server_.RequestHeads().empty());
+}
+
+TEST_F(CliSettingsTest, PeriodicRunKeepsEachRunOnOneLine) {
+  LoopbackServer multiLine(LoopbackServer::Respond(kOk + "\r\n1.2.3.4,x\r\nmore\r\n"));
+  const CliRun run = RunWith({"run", "/Nalice", "/U" + multiLine.BaseUrl() + "/"}, kSettingsFile);
+  EXPECT_EQ(run.out, "最終更新 2026年12月15日 09時05分07秒\t1.2.3.4,x  more\t\n");
+}
 
 }  // namespace
 }  // namespace tolvane::cli

@@ -11,11 +11,22 @@ class TfrmMainTestAccess {
 
   tyUserData& UserData() { return form_.UserData; }
   std::int16_t HttpResult() const { return form_.HttpResult; }
-  void SetRequestTimeOut(int milliseconds) { form_.RequestTimeOut = milliseconds; }
+  bool AutoMode() const { return form_.AutoMode; }
+  bool& AutoRunning() { return form_.AutoRunning; }
+  bool Minimized() const { return form_.Minimized; }
+  std::int32_t ElapsedMinutes() const { return form_.ElapsedMinutes; }
+  const TNotifyIconData& TrayIconData() const { return form_.TrayIconData; }
+  TTimer& timerAutoRun() { return *form_.timerAutoRun; }
   TEdit& txtStatus() { return form_.txtStatus; }
   TEdit& txtIPAddress() { return form_.txtIPAddress; }
+  const TIniFile* IniFile() const { return form_.IniFile.get(); }
+
+  void SetRequestTimeOut(int milliseconds) { form_.RequestTimeOut = milliseconds; }
+  void SetClock(std::function<TDateTime()> clock) { form_.Clock = std::move(clock); }
+
   AnsiString GetVersionText() { return form_.GetVersionText(); }
   void EnableControls(bool enabled) { form_.EnableControls(enabled); }
+  void RefreshTrayTip() { form_.RefreshTrayTip(); }
   bool SetIPAddress(const AnsiString& url, const AnsiString& name) {
     return form_.SetIPAddress(url, name);
   }

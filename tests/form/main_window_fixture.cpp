@@ -3,17 +3,44 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "resources/texts.h"
 
 namespace tolvane::test {
 
-AnsiString OwnExecutable() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+std::filesystem::path OwnExecutable() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
-MainWindowTest::MainWindowTest(AnsiString exeName) : app_(std::move(exeName), {}) {
+TemporaryFolder::TemporaryFolder() {
+  std::string name = (std::filesystem::temp_directory_path() / "tolvane-test-XXXXXX").string();
+  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = name;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+
+AnsiString LinkedExecutable(const TemporaryFolder& folder, const std::filesystem::path& target) {
+  const std::filesystem::path link = folder.path() / "tolvane";
+  std::filesystem::create_symlink(target, link);
+  return link.string();
+}
+
+}  // namespace
+
+MainWindowTest::MainWindowTest(const std::filesystem::path& versionSource)
+    : app_(LinkedExecutable(folder_, versionSource), {}) {
   app_.SetBoxAnswerer([this](const qt::ShownBox& box) { boxes_.push_back(box); });
   app_.SetTitle(texts::kApplicationTitle);
+}
+
+void MainWindowTest::Open() {
   frmMain_ = std::make_unique<TfrmMain>(app_);
   access_ = std::make_unique<TfrmMainTestAccess>(*frmMain_);
   for (QWidget* widget : QApplication::topLevelWidgets()) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,13 +16,31 @@
 namespace tolvane::test {
 
 // The program's own executable path: its version information is the program's.
-AnsiString OwnExecutable();
+std::filesystem::path OwnExecutable();
 
-// A main window on real, offscreen Qt widgets, as the program entry creates it. Boxes are
-// answered at once and recorded.
+// A folder of its own for one test, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A main window on real, offscreen Qt widgets, as the program entry creates it, opened by
+// SetUp. The executable is a link named "tolvane" in a folder of the test's own, so the
+// settings file beside it is the test's too. Boxes are answered at once and recorded.
 class MainWindowTest : public testing::Test {
  protected:
-  explicit MainWindowTest(AnsiString exeName = OwnExecutable());
+  // versionSource: the file the link points to, whose version information the window reads.
+  explicit MainWindowTest(const std::filesystem::path& versionSource = OwnExecutable());
+  void SetUp() override { Open(); }
+  // Creates the window: the version caption, the settings, the controls.
+  void Open();
 
   // Finds a widget of the main window by its design name.
   template <typename W>
@@ -36,6 +55,9 @@ class MainWindowTest : public testing::Test {
   std::string TextOf(const char* boxName);  // UTF-8, as shown
   void Click(const char* buttonName);
 
+  std::filesystem::path SettingsFile() const { return folder_.path() / "tolvane.ini"; }
+
+  TemporaryFolder folder_;
   qt::QtApplication app_;
   std::vector<qt::ShownBox> boxes_;
   std::unique_ptr<TfrmMain> frmMain_;

@@ -1,0 +1,57 @@
+#include <cstring>
+
+#include "app/frm_main.h"
+#include "app/tray_tip.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr std::uint32_t kNotifyIconDataSize = 88;
+constexpr std::uint32_t kTrayIconId = 1;
+
+}  // namespace
+
+void TfrmMain::AddTrayIcon() {
+  TrayIconData.cbSize = kNotifyIconDataSize;
+  TrayIconData.hWnd = form_.get();
+  TrayIconData.uID = kTrayIconId;
+  TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
+  TrayIconData.hIcon = Application.Icon();
+  CopyTitleToTip();
+  Application.ShellNotifyIcon(NotifyIconMessage::Add, TrayIconData);
+}
+
+void TfrmMain::RefreshTrayTip() {
+  CopyTitleToTip();
+  Application.ShellNotifyIcon(NotifyIconMessage::Modify, TrayIconData);
+}
+
+void TfrmMain::CopyTitleToTip() {
+  const AnsiString tip = TrayTipText(Application.Title());
+  std::memcpy(TrayIconData.szTip, tip.data(), tip.size());
+  TrayIconData.szTip[tip.size()] = '\0';
+}
+
+void TfrmMain::WMTrayNotify(std::intptr_t lParam) {
+  if (lParam != WM_LBUTTONDBLCLK) return;
+  Application.Restore();
+  form_->BringToFront();
+  Application.SetForegroundWindow();
+}
+
+void TfrmMain::HookMinimizeAndRestore() {
+  Application.OnMinimize = [this] { AppMinimize(); };
+  Application.OnRestore = [this] { AppRestore(); };
+}
+
+// Once minimised, only the notification-area icon is left of the program.
+void TfrmMain::AppMinimize() {
+  Application.ShowMainForm = false;
+  Application.ShowApplicationWindow(false);
+}
+
+void TfrmMain::AppRestore() { form_->BringToFront(); }
+
+}  // namespace tolvane

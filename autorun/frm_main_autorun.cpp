@@ -1,0 +1,115 @@
+#include "app/frm_main.h"
+#include "autorun/command_line.h"
+#include "autorun/run_texts.h"
+#include "autorun/tick.h"
+#include "platform/rtl/int_conversion.h"
+#include "resources/texts.h"
+
+namespace tolvane {
+
+void TfrmMain::ReadCommandLine() {
+  bool badInterval = false;
+  const int count = autorun::ReadSwitches(Application.Params(), UserData, badInterval);
+  AutoMode = autorun::IsUnattendedStart(count, UserData) && !badInterval;
+  // Like the start button: a bad interval is answered with its message, and nothing runs.
+  if (badInterval) Application.ShowMessage(texts::kMessageCaption, texts::kBadInterval);
+}
+
+void TfrmMain::RunUnattendedSteps() {
+  Application.ShowMainForm = false;
+  Application.ShowApplicationWindow(false);
+  EnableControls(false);
+  ShowCaption(autorun::RunningText(UserData.Interval));
+}
+
+void TfrmMain::ShowCaption(const AnsiString& text) {
+  form_->SetCaption(text);
+  Application.SetTitle(text);
+  RefreshTrayTip();
+}
+
+// A click while a pair of requests waits can only mean stop (the button reads 中止 from
+// the start of the first run): the stop is carried out once the request in progress ends.
+void TfrmMain::cmdRunAutoClick() {
+  if (PairInProgress) {
+    StopRequested = true;
+  } else if (AutoRunning) {
+    StopAutoRun();
+  } else {
+    StartStep();
+  }
+}
+
+void TfrmMain::StopAutoRun() {
+  form_->SetCaption(GetVersionText());
+  Application.SetTitle(GetVersionText());
+  cmdRunAuto.SetCaption(texts::kRunAutoStart);
+  timerAutoRun->SetEnabled(false);
+  EnableControls(true);
+  Minimized = false;
+  AutoMode = false;
+  AutoRunning = false;
+  RefreshTrayTip();
+}
+
+void TfrmMain::StartStep() {
+  UserData.CheckURL = comboCheckURL.Text();
+  UserData.UserName = comboUserName.Text();
+  if (UserData.CheckURL.empty()) {
+    Application.ShowMessage(texts::kMessageCaption, texts::kNoCheckURL);
+    return;
+  }
+  if (UserData.UserName.empty()) {
+    Application.ShowMessage(texts::kMessageCaption, texts::kNoUserName);
+    return;
+  }
+  const auto interval = rtl::TryStrToInt(txtInterval.Text());
+  if (!interval) {
+    Application.ShowMessage(texts::kMessageCaption, texts::kBadInterval);
+    return;
+  }
+  UserData.Interval = *interval;
+  EnableControls(false);
+  ShowCaption(autorun::RunningText(UserData.Interval));
+  AutoMode = true;
+  StartAutoRun();
+}
+
+void TfrmMain::StartAutoRun() {
+  cmdRunAuto.SetCaption(texts::kRunAutoStop);
+  if (!SendPair()) return;
+  AutoRunning = true;
+  AutoMode = true;
+  if (!Minimized) {
+    Application.Minimize();
+    Minimized = true;
+  }
+  ElapsedMinutes = 0;
+  timerAutoRun->SetEnabled(true);
+}
+
+// A tick that comes while the pair of the last tick still waits is not counted.
+void TfrmMain::timerAutoRunTimer() {
+  if (PairInProgress) return;
+  if (!AutoMode || !AutoRunning) {
+    timerAutoRun->SetEnabled(false);
+    return;
+  }
+  if (!autorun::CountTick(ElapsedMinutes, UserData.Interval)) return;
+  if (!SendPair()) return;
+  ElapsedMinutes = 0;
+}
+
+bool TfrmMain::SendPair() {
+  PairInProgress = true;
+  SetIPAddress(UserData.CheckURL, UserData.UserName);
+  if (!StopRequested) GetIPAddress(UserData.CheckURL, UserData.UserName);
+  PairInProgress = false;
+  labelLastUpdate.SetCaption(autorun::LastUpdateText(Clock()));
+  if (!StopRequested) return true;
+  StopRequested = false;
+  StopAutoRun();
+  return false;
+}
+
+}  // namespace tolvane

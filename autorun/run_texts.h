@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ansi_string.h"
+#include "platform/clock.h"
+
+namespace tolvane::autorun {
+
+// The caption, title and tip while running: "間隔 N分で実行中．．．".
+AnsiString RunningText(std::int32_t interval);
+
+// "最終更新 yyyy年mm月dd日 hh時nn分ss秒", every number padded with zeros.
+AnsiString LastUpdateText(const TDateTime& time);
+
+}  // namespace tolvane::autorun

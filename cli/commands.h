@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "platform/ini_file.h"
+
+namespace tolvane::cli {
+
+// tolvane-cli set|get: args[0] is the command.
+int RunOneShot(const std::vector<std::string>& args, CliContext& context);
+// tolvane-cli run: args[0] is the command.
+int RunPeriodic(const std::vector<std::string>& args, CliContext& context);
+
+// Shows the usage and returns the exit status of bad usage.
+int BadUsage(CliContext& context);
+
+enum class Option { Absent, Taken, MissingValue };
+
+// Takes "--name VALUE" or "--name=VALUE" at args[i] into value, moving i past the value.
+Option TakeOption(const std::vector<std::string>& args, std::size_t& i, const char* name,
+                  std::optional<std::string>& value);
+
+}  // namespace tolvane::cli

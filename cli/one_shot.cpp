@@ -1,0 +1,88 @@
+#include <ostream>
+
+#include "cli/commands.h"
+#include "cli/service_client.h"
+#include "platform/rtl/cp932.h"
+#include "resources/texts.h"
+#include "settings/settings_layout.h"
+
+namespace tolvane::cli {
+
+namespace {
+
+using service::RequestKind;
+using service::RequestOutcome;
+
+struct Invocation {
+  RequestKind kind = RequestKind::Set;
+  std::optional<std::string> url;
+  std::optional<std::string> name;
+  std::optional<std::string> config;
+  bool reply = false;
+};
+
+// Parses `set|get [--url URL] [--name NAME] [--config FILE] [--reply]`.
+std::optional<Invocation> Parse(const std::vector<std::string>& args) {
+  Invocation call;
+  call.kind = args[0] == "set" ? RequestKind::Set : RequestKind::Get;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--reply" && call.kind == RequestKind::Get) {
+      call.reply = true;
+      continue;
+    }
+    Option option = Option::Absent;
+    for (auto [name, value] : {std::pair{"--url", &call.url}, std::pair{"--name", &call.name},
+                               std::pair{"--config", &call.config}}) {
+      if (option == Option::Absent) option = TakeOption(args, i, name, *value);
+    }
+    if (option != Option::Taken) return std::nullopt;
+  }
+  return call;
+}
+
+// A value from the command line in code page 932, or from the settings file as stored.
+std::optional<AnsiString> Setting(const std::optional<std::string>& given, const TIniFile& file,
+                                  const char* key, std::ostream& err) {
+  if (!given) return file.ReadString(settings::kSystem, key, "");
+  std::optional<AnsiString> value = rtl::Cp932FromUtf8(*given);
+  if (!value) err << texts::kCliNotCp932 << *given << '\n';
+  return value;
+}
+
+}  // namespace
+
+int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
+  const std::optional<Invocation> call = Parse(args);
+  if (!call) return BadUsage(context);
+  std::ostream& err = context.err;
+  const TIniFile file(call->config.value_or(context.settingsFile));
+  const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, err);
+  const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, err);
+  if (!url || !name) return kExitUsage;
+  if (url->empty()) {
+    err << ToUtf8(texts::kNoCheckURL) << '\n';
+    return kExitUsage;
+  }
+  if (name->empty()) {
+    err << ToUtf8(texts::kNoUserName) << '\n';
+    return kExitUsage;
+  }
+
+  ServiceClient client(context.wait);
+  ShownTexts shown;
+  switch (client.Send(call->kind, *url, *name, shown)) {
+    case RequestOutcome::Error:
+      err << ToUtf8(texts::kNetworkError) << '\n';
+      return kExitTransportError;
+    case RequestOutcome::Failure:
+      err << texts::kCliFailureStatus << client.StatusCode() << '\n';
+      return kExitFailureStatus;
+    case RequestOutcome::Success:
+      break;
+  }
+  const bool showAddress = call->kind == RequestKind::Get && !call->reply;
+  context.out << ToUtf8(showAddress ? shown.address : shown.status) << '\n';
+  return kExitSuccess;
+}
+
+}  // namespace tolvane::cli

@@ -1,0 +1,83 @@
+#include <ostream>
+
+#include "autorun/command_line.h"
+#include "autorun/run_texts.h"
+#include "autorun/tick.h"
+#include "cli/commands.h"
+#include "cli/service_client.h"
+#include "platform/rtl/cp932.h"
+#include "platform/rtl/int_conversion.h"
+#include "platform/rtl/strings.h"
+#include "resources/texts.h"
+#include "settings/settings_layout.h"
+
+namespace tolvane::cli {
+
+namespace {
+
+using service::RequestKind;
+
+// One line of output: control characters of a reply would break it.
+AnsiString OnOneLine(const AnsiString& text) {
+  AnsiString line = rtl::Trim(text);
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return line;
+}
+
+}  // namespace
+
+int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
+  std::optional<std::string> config;
+  std::vector<AnsiString> switches;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const Option option = TakeOption(args, i, "--config", config);
+    if (option == Option::MissingValue) return BadUsage(context);
+    if (option == Option::Taken) continue;
+    const std::optional<AnsiString> param = rtl::Cp932FromUtf8(args[i]);
+    if (!param) {
+      context.err << texts::kCliNotCp932 << args[i] << '\n';
+      return kExitUsage;
+    }
+    switches.push_back(*param);
+  }
+
+  // The same values as an automatic run of the window: the settings, then the switches.
+  const TIniFile file(config.value_or(context.settingsFile));
+  tyUserData data;
+  data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
+  data.UserName = file.ReadString(settings::kSystem, settings::kUsername, "");
+  data.Interval = rtl::StrToIntDef(file.ReadString(settings::kTimer, settings::kInterval, ""),
+                                   settings::kDefaultInterval);
+  bool badInterval = false;
+  autorun::ReadSwitches(switches, data, badInterval);
+  const char* problem = data.CheckURL.empty()   ? texts::kNoCheckURL
+                        : data.UserName.empty() ? texts::kNoUserName
+                        : badInterval           ? texts::kBadInterval
+                                                : nullptr;
+  if (problem != nullptr) {
+    context.err << ToUtf8(problem) << '\n';
+    return kExitUsage;
+  }
+
+  const std::unique_ptr<Ticker> ticker = context.makeTicker();
+  ServiceClient client(context.wait);
+  ShownTexts shown;
+  const auto sendPair = [&] {
+    client.Send(RequestKind::Set, data.CheckURL, data.UserName, shown);
+    client.Send(RequestKind::Get, data.CheckURL, data.UserName, shown);
+    context.out << ToUtf8(autorun::LastUpdateText(context.clock())) << '\t'
+                << ToUtf8(OnOneLine(shown.status)) << '\t' << ToUtf8(shown.address) << std::endl;
+  };
+  sendPair();
+  std::int32_t elapsedMinutes = 0;
+  while (ticker->WaitForTick()) {
+    if (!autorun::CountTick(elapsedMinutes, data.Interval)) continue;
+    sendPair();
+    elapsedMinutes = 0;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace tolvane::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// Where each setting lives in the settings file. Users and the Windows build of the
+// program read the same file, so these names never change.
+namespace tolvane::settings {
+
+constexpr char kSystem[] = "System";
+constexpr char kCheckURL[] = "CheckURL";
+constexpr char kUsername[] = "Username";
+constexpr char kTimer[] = "Timer";
+constexpr char kInterval[] = "Interval";
+constexpr char kCheckURLSection[] = "CheckURL";
+constexpr char kUserSection[] = "User";
+constexpr char kCount[] = "Count";
+
+constexpr std::int32_t kDefaultInterval = 60;
+
+}  // namespace tolvane::settings

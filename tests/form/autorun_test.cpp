@@ -1,0 +1,196 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/rtl/cp932.h"
+
+#include "tests/form/gated_server.h"
+#include "tests/form/main_window_fixture.h"
+
+namespace tolvane::test {
+namespace {
+
+const char kLastUpdate[] = "最終更新 2026年12月15日 09時05分07秒";
+const char kNever[] = "最終更新 0000年00月00日 00時00分00秒";
+
+// Automatic running against a loopback service; the minute timer is ticked by the test
+// and the local time is fixed.
+class AutoRunTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    Open();
+    access_->SetClock([] { return TDateTime{2026, 12, 15, 9, 5, 7}; });
+    frmMain_->Form().Show();
+    Type("comboCheckURL", gate_.server().BaseUrl() + "/r.cgi");
+    Type("comboUserName", "alice");
+  }
+
+  void Tick() { app_.Dispatch(access_->timerAutoRun().OnTimer); }
+  std::size_t Requests() { return gate_.server().RequestHeads().size(); }
+  std::string Caption(const char* name) { return Widget<QPushButton>(name)->text().toStdString(); }
+  std::string LastUpdate() { return Widget<QLabel>("labelLastUpdate")->text().toStdString(); }
+
+  void ExpectStopped() {
+    EXPECT_FALSE(access_->AutoRunning());
+    EXPECT_FALSE(access_->AutoMode());
+    EXPECT_FALSE(access_->timerAutoRun().Enabled());
+    EXPECT_EQ(Caption("cmdRunAuto"), "開始");
+    EXPECT_TRUE(Widget<QWidget>("cmdManualSet")->isEnabled());
+    EXPECT_TRUE(window_->windowTitle().startsWith("Tolvane Version "));
+  }
+
+  GatedServer gate_{"HTTP/1.0 200 OK\r\n\r\n203.0.113.7,abc"};
+};
+
+TEST_F(AutoRunTest, StartSendsThePairAtOnceAndShowsTheRunningState) {
+  Type("txtInterval", "10");
+  Click("cmdRunAuto");
+  const auto heads = gate_.server().RequestHeads();
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_TRUE(heads[0].starts_with("GET /r.cgi?set=alice "));
+  EXPECT_TRUE(heads[1].starts_with("GET /r.cgi?get=alice "));
+  EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
+  EXPECT_EQ(LastUpdate(), kLastUpdate);
+  EXPECT_EQ(window_->windowTitle().toStdString(), "間隔 10分で実行中．．．");
+  EXPECT_EQ(rtl::Utf8FromCp932(app_.Title()).value(), "間隔 10分で実行中．．．");
+  EXPECT_EQ(rtl::Utf8FromCp932(access_->TrayIconData().szTip).value(), "間隔 10分で実行中．．．");
+  EXPECT_EQ(Caption("cmdRunAuto"), "中止");
+  EXPECT_FALSE(Widget<QWidget>("cmdManualSet")->isEnabled());
+  EXPECT_FALSE(Widget<QWidget>("cmdEnd")->isEnabled());
+  EXPECT_TRUE(Widget<QWidget>("cmdRunAuto")->isEnabled());
+  EXPECT_TRUE(access_->AutoRunning());
+  EXPECT_TRUE(access_->AutoMode());
+  EXPECT_TRUE(access_->Minimized());
+  EXPECT_TRUE(access_->timerAutoRun().Enabled());
+  EXPECT_EQ(access_->timerAutoRun().Interval(), 60000);
+  EXPECT_EQ(access_->UserData().Interval, 10);
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(AutoRunTest, StopRestoresTheWindowAndAStartMinimisesAgain) {
+  Click("cmdRunAuto");
+  Click("cmdRunAuto");
+  ExpectStopped();
+  EXPECT_FALSE(access_->Minimized());
+  EXPECT_EQ(LastUpdate(), kLastUpdate);
+  EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
+  EXPECT_TRUE(std::string(access_->TrayIconData().szTip).starts_with("Tolvane Version "));
+  Click("cmdRunAuto");
+  EXPECT_TRUE(access_->Minimized());
+  EXPECT_EQ(Requests(), 4u);
+}
+
+struct TickCase {
+  const char* interval;
+  int ticks;
+  std::vector<int> due;  // the ticks on which a pair is sent
+};
+
+void PrintTo(const TickCase& c, std::ostream* os) { *os << "interval " << c.interval; }
+
+class TickTest : public AutoRunTest, public testing::WithParamInterface<TickCase> {};
+
+TEST_P(TickTest, SendsThePairOnEveryDueTick) {
+  Type("txtInterval", GetParam().interval);
+  Click("cmdRunAuto");
+  ASSERT_EQ(Requests(), 2u);
+  std::size_t pairs = 1;
+  for (int tick = 1; tick <= GetParam().ticks; ++tick) {
+    Tick();
+    const auto& due = GetParam().due;
+    if (std::find(due.begin(), due.end(), tick) != due.end()) ++pairs;
+    EXPECT_EQ(Requests(), 2 * pairs) << "after tick " << tick;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, TickTest,
+                         testing::Values(TickCase{"1", 3, {1, 2, 3}}, TickCase{"2", 5, {2, 4}},
+                                         TickCase{"0", 2, {1, 2}}, TickCase{"-3", 2, {1, 2}},
+                                         TickCase{"05", 10, {5, 10}}, TickCase{"+5", 6, {5}},
+                                         TickCase{"$0A", 10, {10}}));
+
+TEST_F(AutoRunTest, TickAfterAStopSwitchesTheTimerOff) {
+  Click("cmdRunAuto");
+  access_->AutoRunning() = false;
+  Tick();
+  EXPECT_FALSE(access_->timerAutoRun().Enabled());
+  EXPECT_EQ(Requests(), 2u);
+}
+
+struct RefusalCase {
+  const char* title;
+  const char* url;
+  const char* name;
+  const char* interval;
+  const char* message;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.title; }
+
+class StartRefusalTest : public AutoRunTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(StartRefusalTest, AnswersAndChangesNothingElse) {
+  const RefusalCase& c = GetParam();
+  Type("comboCheckURL", c.url);
+  Type("comboUserName", c.name);
+  Type("txtInterval", c.interval);
+  Click("cmdRunAuto");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, c.message);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::NoIcon);
+  ExpectStopped();
+  EXPECT_EQ(LastUpdate(), kNever);
+  EXPECT_EQ(access_->UserData().CheckURL, c.url);
+  EXPECT_EQ(access_->UserData().UserName, c.name);
+  EXPECT_EQ(access_->UserData().Interval, 60);
+  EXPECT_EQ(Requests(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, StartRefusalTest,
+    testing::Values(
+        RefusalCase{"BothEmpty", "", "", "5", "URLが指定されていません"},
+        RefusalCase{"NoName", "http://127.0.0.1:9/", "", "5", "ユーザー名が指定されていません"},
+        RefusalCase{"BadInterval", "http://127.0.0.1:9/", "a", "6O", "間隔が異常です"},
+        RefusalCase{"TrailingBlank", "http://127.0.0.1:9/", "a", "5 ", "間隔が異常です"}),
+    [](const auto& param) { return std::string(param.param.title); });
+
+// A click on 中止 while the first run waits stops automatic running once the request in
+// progress ends; the get request is not sent any more.
+TEST_F(AutoRunTest, StopDuringTheFirstRunStopsWhenTheRequestEnds) {
+  gate_.Shut();
+  QTimer::singleShot(0, [this] {
+    ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
+    EXPECT_EQ(Caption("cmdRunAuto"), "中止");
+    Click("cmdRunAuto");
+    gate_.Open();
+  });
+  Click("cmdRunAuto");
+  ExpectStopped();
+  EXPECT_EQ(Requests(), 1u);
+  EXPECT_EQ(LastUpdate(), kLastUpdate);
+  EXPECT_FALSE(access_->Minimized());
+}
+
+// A tick while a timed run waits is not counted and sends nothing; a click on 中止 then
+// stops once the request in progress ends.
+TEST_F(AutoRunTest, TickAndStopDuringATimedRun) {
+  Type("txtInterval", "1");
+  Click("cmdRunAuto");
+  ASSERT_EQ(Requests(), 2u);
+  gate_.Shut();
+  QTimer::singleShot(0, [this] {
+    ASSERT_TRUE(gate_.server().WaitForRequests(3, std::chrono::seconds(10)));
+    Tick();
+    EXPECT_EQ(access_->ElapsedMinutes(), 1);
+    Click("cmdRunAuto");
+    gate_.Open();
+  });
+  Tick();
+  ExpectStopped();
+  EXPECT_EQ(Requests(), 3u);
+}
+
+}  // namespace
+}  // namespace tolvane::test
