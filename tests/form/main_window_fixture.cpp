@@ -34,9 +34,11 @@ AnsiString LinkedExecutable(const TemporaryFolder& folder, const std::filesystem
 
 }  // namespace
 
-MainWindowTest::MainWindowTest(const std::filesystem::path& versionSource)
-    : app_(LinkedExecutable(folder_, versionSource), {}) {
+MainWindowTest::MainWindowTest(const std::filesystem::path& versionSource,
+                               std::vector<AnsiString> params)
+    : app_(LinkedExecutable(folder_, versionSource), std::move(params)) {
   app_.SetBoxAnswerer([this](const qt::ShownBox& box) { boxes_.push_back(box); });
+  app_.HelpFile = texts::kHelpFile;
   app_.SetTitle(texts::kApplicationTitle);
 }
 

@@ -37,7 +37,9 @@ class TemporaryFolder {
 class MainWindowTest : public testing::Test {
  protected:
   // versionSource: the file the link points to, whose version information the window reads.
-  explicit MainWindowTest(const std::filesystem::path& versionSource = OwnExecutable());
+  // params: the command line after the program's own path.
+  explicit MainWindowTest(const std::filesystem::path& versionSource = OwnExecutable(),
+                          std::vector<AnsiString> params = {});
   void SetUp() override { Open(); }
   // Creates the window: the version caption, the settings, the controls.
   void Open();

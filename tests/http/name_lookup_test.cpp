@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
+
 #include "platform/exceptions.h"
 
 namespace tolvane::http {
@@ -9,20 +12,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(LookupHost, AbandonsLookupsThatOutliveTheirBound) {
-  // A bound of zero leaves the lookups running on their own threads after the caller has
-  // gone; they must finish without touching anything of the caller's.
-  int abandoned = 0;
-  for (int lookup = 0; lookup < 20; ++lookup) {
-    try {
-      LookupHost("localhost", 80, 0ms);
-    } catch (const EHttpError&) {
-      ++abandoned;
-    }
-  }
-  EXPECT_GT(abandoned, 0);
-  EXPECT_FALSE(LookupHost("localhost", 80, 5s).empty());
+TEST(LookupHost, AbandonsALookupThatOutlivesItsBound) {
+  // The resolver holds on until the caller has given up and gone; it must then finish on
+  // its own thread without touching anything of the caller's.
+  std::promise<void> callerGone;
+  auto resolverDone = std::make_shared<std::promise<void>>();
+  const Resolver slow = [gone = callerGone.get_future().share(), resolverDone](
+                            const std::string& host, int port) {
+    gone.wait();
+    auto addresses = ResolveHost(host, port);
+    resolverDone->set_value();
+    return addresses;
+  };
+  EXPECT_THROW(LookupHostWith(slow, "localhost", 80, 10ms), EHttpError);
+  callerGone.set_value();
+  EXPECT_EQ(resolverDone->get_future().wait_for(10s), std::future_status::ready);
 }
+
+TEST(LookupHost, ResolvesWithinItsBound) { EXPECT_FALSE(LookupHost("localhost", 80, 5s).empty()); }
 
 }  // namespace
 }  // namespace tolvane::http

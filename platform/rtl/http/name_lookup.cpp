@@ -24,12 +24,17 @@ struct Lookup {
 
 std::vector<SocketAddress> LookupHost(const std::string& host, int port,
                                       std::chrono::milliseconds timeout) {
+  return LookupHostWith(ResolveHost, host, port, timeout);
+}
+
+std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,
+                                          int port, std::chrono::milliseconds timeout) {
   auto lookup = std::make_shared<Lookup>();
-  std::thread([lookup, host, port] {
+  std::thread([lookup, resolve, host, port] {
     std::vector<SocketAddress> addresses;
     std::exception_ptr error;
     try {
-      addresses = ResolveHost(host, port);
+      addresses = resolve(host, port);
     } catch (...) {
       error = std::current_exception();
     }

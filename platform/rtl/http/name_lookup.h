@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,11 @@ namespace tolvane::http {
 // the caller gets EHttpError at once.
 std::vector<SocketAddress> LookupHost(const std::string& host, int port,
                                       std::chrono::milliseconds timeout);
+
+using Resolver = std::function<std::vector<SocketAddress>(const std::string& host, int port)>;
+
+// LookupHost with another resolver in place of the system's.
+std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,
+                                          int port, std::chrono::milliseconds timeout);
 
 }  // namespace tolvane::http

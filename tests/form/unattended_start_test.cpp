@@ -1,0 +1,96 @@
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/rtl/cp932.h"
+#include "tests/form/main_window_fixture.h"
+#include "tests/support/loopback_server.h"
+
+namespace tolvane::test {
+namespace {
+
+// The service, made before the window so that its address can go on the command line.
+struct ServiceFirst {
+  LoopbackServer service{LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n203.0.113.7,abc")};
+};
+
+// A start with switches, as the program entry makes it: the window, then the first run when
+// the switches ask for it.
+class UnattendedStartTest : public ServiceFirst, public MainWindowTest {
+ protected:
+  explicit UnattendedStartTest(std::vector<AnsiString> switches)
+      : MainWindowTest(OwnExecutable(), WithUrl(std::move(switches))) {}
+
+  void SetUp() override {
+    app_.Desktop().hasNotificationArea = [] { return true; };
+    Open();
+    if (frmMain_->IsAutoMode()) frmMain_->StartAutoRun();
+  }
+
+  std::vector<AnsiString> WithUrl(std::vector<AnsiString> switches) {
+    switches.push_back("/U" + service.BaseUrl() + "/r.cgi");
+    return switches;
+  }
+};
+
+class StartedUnattended : public UnattendedStartTest {
+ protected:
+  StartedUnattended() : UnattendedStartTest({"/I10", "/Nalice"}) {}
+};
+
+TEST_F(StartedUnattended, RunsHiddenWithOnlyTheIconAndShowsTheRunOnADoubleClick) {
+  EXPECT_FALSE(app_.ShowMainForm);
+  EXPECT_FALSE(window_->isVisible());
+  const auto heads = service.RequestHeads();
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_TRUE(heads[0].starts_with("GET /r.cgi?set=alice "));
+  EXPECT_TRUE(heads[1].starts_with("GET /r.cgi?get=alice "));
+  EXPECT_TRUE(access_->AutoRunning());
+  EXPECT_TRUE(access_->timerAutoRun().Enabled());
+  EXPECT_EQ(rtl::Utf8FromCp932(access_->TrayIconData().szTip).value(), "間隔 10分で実行中．．．");
+  EXPECT_TRUE(boxes_.empty());
+
+  frmMain_->Form().OnMessage(WM_TRAYNOTIFY, 1, WM_LBUTTONDBLCLK);
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(window_->windowTitle().toStdString(), "間隔 10分で実行中．．．");
+  EXPECT_EQ(Widget<QPushButton>("cmdRunAuto")->text().toStdString(), "中止");
+  EXPECT_FALSE(Widget<QWidget>("comboUserName")->isEnabled());
+  EXPECT_TRUE(Widget<QWidget>("cmdRunAuto")->isEnabled());
+  EXPECT_EQ(TextOf("comboUserName"), "alice");
+  EXPECT_EQ(TextOf("txtInterval"), "10");
+  EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
+}
+
+class StartedWithABadInterval : public UnattendedStartTest {
+ protected:
+  StartedWithABadInterval() : UnattendedStartTest({"/I1O", "/Nalice"}) {}
+};
+
+TEST_F(StartedWithABadInterval, SaysSoAndOpensAnOrdinaryWindow) {
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "間隔が異常です");
+  EXPECT_FALSE(frmMain_->IsAutoMode());
+  EXPECT_TRUE(app_.ShowMainForm);
+  EXPECT_TRUE(service.RequestHeads().empty());
+  EXPECT_EQ(TextOf("comboUserName"), "alice");
+  EXPECT_EQ(TextOf("txtInterval"), "60");
+  EXPECT_TRUE(Widget<QWidget>("cmdManualSet")->isEnabled());
+  EXPECT_EQ(access_->TrayIconData().uID, 1u);  // the icon is there
+}
+
+class StartedWithThreeSwitches : public UnattendedStartTest {
+ protected:
+  StartedWithThreeSwitches() : UnattendedStartTest({"/I10", "/Nalice", "/Nbob"}) {}
+};
+
+TEST_F(StartedWithThreeSwitches, OpensTheWindowWithTheSwitchValues) {
+  EXPECT_FALSE(frmMain_->IsAutoMode());
+  EXPECT_TRUE(app_.ShowMainForm);
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(service.RequestHeads().empty());
+  EXPECT_EQ(TextOf("comboUserName"), "bob");
+  EXPECT_EQ(TextOf("txtInterval"), "10");
+  EXPECT_EQ(TextOf("comboCheckURL"), service.BaseUrl() + "/r.cgi");
+}
+
+}  // namespace
+}  // namespace tolvane::test
