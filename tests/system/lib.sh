@@ -76,3 +76,17 @@ start_tray() {
   pids+=($!)
   wait_for "xdotool search --classname trayer" 100
 }
+
+# The program's icon window, embedded in the tray's panel:
+# "ID "tolvane": ("tolvane" "tolvane")  WxH+x+y  +X+Y". The program must run as "tolvane".
+icon_line() {
+  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { panel = 1 }
+                              panel && /\("tolvane" "tolvane"\)/ { print; exit }'
+}
+
+# Clicks the middle of the program's tray icon: click_icon [xdotool click options] BUTTON.
+click_icon() {
+  local width height x y
+  read -r width height x y < <(icon_line | sed -E 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/')
+  xdotool mousemove $((x + width / 2)) $((y + height / 2)) click "$@"
+}

@@ -20,19 +20,10 @@ window=$(xdotool search --onlyvisible --name "$title" | head -n 1)
 # The icon was added while no notification area existed.
 start_tray
 
-# The icon's window, embedded in the tray's panel: "ID "tolvane": (class)  WxH+x+y  +X+Y".
-icon_line() {
-  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { panel = 1 }
-                              panel && /\("tolvane" "tolvane"\)/ { print; exit }'
-}
 wait_for '[ -n "$(icon_line)" ]' 100
-read -r width height x y < <(icon_line | sed -E 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/')
-icon_x=$((x + width / 2))
-icon_y=$((y + height / 2))
 
 shown() { xdotool search --onlyvisible --name "$title" >/dev/null && wmctrl -l | grep -q 'Tolvane Version '; }
 gone() { ! xdotool search --onlyvisible --name "$title" >/dev/null && ! wmctrl -l | grep -q 'Tolvane Version '; }
-click_icon() { xdotool mousemove "$icon_x" "$icon_y" click "$@"; }
 # Nothing is to happen: give the program the time a reaction would take, then look.
 settle() { sleep 0.5; }
 
