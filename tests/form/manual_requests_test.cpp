@@ -1,6 +1,6 @@
 #include <QTimer>
-#include <future>
 
+#include "tests/form/gated_server.h"
 #include "tests/form/main_window_fixture.h"
 #include "tests/support/loopback_server.h"
 
@@ -135,30 +135,9 @@ TEST_F(MainWindowTest, SendsTheTypedTextsByteForByte) {
       << server.RequestHeads()[0];
 }
 
-// A server whose answer waits until the test lets it go.
-class HeldServer {
- public:
-  HeldServer()
-      : server_([this](LoopbackServer::Connection& c) {
-          released_.wait();
-          c.Send("HTTP/1.0 200 OK\r\n\r\n203.0.113.7,abc");
-        }) {}
-  ~HeldServer() { Release(); }
-  void Release() {
-    if (!done_) released_promise_.set_value();
-    done_ = true;
-  }
-  LoopbackServer& server() { return server_; }
-
- private:
-  std::promise<void> released_promise_;
-  std::shared_future<void> released_ = released_promise_.get_future().share();
-  bool done_ = false;
-  LoopbackServer server_;
-};
-
 TEST_F(MainWindowTest, WindowStaysLiveWhileARequestWaits) {
-  HeldServer held;
+  GatedServer held("HTTP/1.0 200 OK\r\n\r\n203.0.113.7,abc");
+  held.Shut();
   Type("comboCheckURL", held.server().BaseUrl() + "/r.cgi");
   Type("comboUserName", "alice");
   bool waiting = false;
@@ -170,7 +149,7 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileARequestWaits) {
     ASSERT_TRUE(held.server().WaitForRequests(1, std::chrono::seconds(10)));
     Click("cmdManualSet");
     EXPECT_EQ(TextOf("txtStatus"), kNg);
-    held.Release();
+    held.Open();
   });
   waiting = true;
   Click("cmdManualGet");

@@ -23,8 +23,15 @@ if xdotool search --onlyvisible --name 'Tolvane|実行中' >/dev/null; then
   exit 1
 fi
 
-click_icon --repeat 2 --delay 80 1
-wait_for "xdotool search --onlyvisible --name '^間隔 1分で実行中．．．$'" 100
+# The requests are logged before they are answered, so the first double click may come
+# while the first run still waits: the window then shows, and the run's end hides it
+# again, as it should. A person would click once more.
+running_window="xdotool search --onlyvisible --name '^間隔 1分で実行中．．．$'"
+for attempt in 1 2 3; do
+  click_icon --repeat 2 --delay 80 1
+  wait_for "$running_window" 30 2>/dev/null && break
+done
+wait_for "$running_window" 10
 sleep 0.5  # lets the window be painted; only the screenshot needs it
 import -window root "$artefacts/unattended.png"
 echo "unattended start under Xvfb: ok ($artefacts/unattended.png)"
