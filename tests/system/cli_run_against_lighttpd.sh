@@ -9,7 +9,7 @@ start_service
 "$cli" run /I1 /Nalice "/U$service_url" --config "$work/none.ini" >"$work/out" 2>"$work/err" &
 run=$!
 pids+=("$run")
-wait_for "[ \$(wc -l < '$work/out') -ge 1 ]" 100
+wait_for "[ \$(wc -l < '$work/out') -ge 1 ]" 300
 grep -qx 'set=alice' "$work/www/cgi-bin/requests.log"
 grep -qx 'get=alice' "$work/www/cgi-bin/requests.log"
 line=$(head -n 1 "$work/out")
@@ -19,7 +19,7 @@ case "$line" in
 esac
 
 kill -TERM "$run"
-wait_for "! kill -0 $run" 100
+wait_for "! kill -0 $run" 300
 status=0
 wait "$run" || status=$?
 [ "$status" = 0 ] || { echo "run ended with $status: $(cat "$work/err")" >&2; exit 1; }

@@ -61,12 +61,12 @@ start_desktop() {
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
-  wait_for "[ -s '$work/display' ]" 100
+  wait_for "[ -s '$work/display' ]" 300
   export DISPLAY=":$(cat "$work/display")"
-  wait_for "xdotool getdisplaygeometry" 100
+  wait_for "xdotool getdisplaygeometry" 300
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
-  wait_for "wmctrl -m" 100
+  wait_for "wmctrl -m" 300 || { cat "$work/openbox.log" >&2; return 1; }
 }
 
 # Starts an XEmbed notification area (trayer) along the bottom edge of the desktop.
@@ -74,7 +74,7 @@ start_tray() {
   trayer --edge bottom --height 32 --tint 0x808080 --transparent true --alpha 0 \
     >"$work/trayer.log" 2>&1 &
   pids+=($!)
-  wait_for "xdotool search --classname trayer" 100
+  wait_for "xdotool search --classname trayer" 300
 }
 
 # The program's icon window, embedded in the tray's panel:

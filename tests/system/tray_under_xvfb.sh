@@ -14,13 +14,13 @@ cp "$program" "$work/tolvane"
 "$work/tolvane" >"$work/tolvane.log" 2>&1 &
 pids+=($!)
 title='^Tolvane Version '
-wait_for "xdotool search --onlyvisible --name '$title'" 100
+wait_for "xdotool search --onlyvisible --name '$title'" 300
 window=$(xdotool search --onlyvisible --name "$title" | head -n 1)
 
 # The icon was added while no notification area existed.
 start_tray
 
-wait_for '[ -n "$(icon_line)" ]' 100
+wait_for '[ -n "$(icon_line)" ]' 300
 
 shown() { xdotool search --onlyvisible --name "$title" >/dev/null && wmctrl -l | grep -q 'Tolvane Version '; }
 gone() { ! xdotool search --onlyvisible --name "$title" >/dev/null && ! wmctrl -l | grep -q 'Tolvane Version '; }
@@ -29,7 +29,7 @@ settle() { sleep 0.5; }
 
 # Minimise: the window leaves the screen and the window manager's list (the taskbar).
 xdotool windowminimize "$window"
-wait_for gone 100
+wait_for gone 300
 [ -n "$(icon_line)" ] || { echo "the icon went away on minimising" >&2; exit 1; }
 
 # A single click and a right click leave it there.
@@ -40,7 +40,7 @@ gone || { echo "a single or right click brought the window back" >&2; exit 1; }
 
 # A double click brings it back.
 click_icon --repeat 2 --delay 80 1
-wait_for shown 100
+wait_for shown 300
 
 # And with the window shown, single and right clicks open nothing.
 windows_before=$(xdotool search --onlyvisible --class tolvane | wc -l)

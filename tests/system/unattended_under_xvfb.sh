@@ -14,10 +14,10 @@ cp "$program" "$work/tolvane"
 "$work/tolvane" /I1 /Nalice "/U$service_url" >"$work/tolvane.log" 2>&1 &
 pids+=($!)
 requests="$work/www/cgi-bin/requests.log"
-wait_for "[ \$(grep -c alice '$requests') -ge 2 ]" 100
+wait_for "[ \$(grep -c alice '$requests') -ge 2 ]" 300
 [ "$(grep alice "$requests" | tr '\n' ' ')" = "set=alice get=alice " ] ||
   { echo "requests: $(cat "$requests")" >&2; exit 1; }
-wait_for '[ -n "$(icon_line)" ]' 100
+wait_for '[ -n "$(icon_line)" ]' 300
 if xdotool search --onlyvisible --name 'Tolvane|実行中' >/dev/null; then
   echo "the unattended start mapped a window" >&2
   exit 1

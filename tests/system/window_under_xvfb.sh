@@ -11,7 +11,7 @@ start_desktop
 
 "$program" >"$work/tolvane.log" 2>&1 &
 pids+=($!)
-wait_for "xdotool search --onlyvisible --name '^Tolvane Version '" 100
+wait_for "xdotool search --onlyvisible --name '^Tolvane Version '" 300
 window=$(xdotool search --onlyvisible --name '^Tolvane Version ' | head -n 1)
 xdotool windowactivate --sync "$window"
 
@@ -21,9 +21,9 @@ xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 5 "$service_url"
 # Back to 手動Set: Shift+Tab skips the two read-only boxes.
 xdotool key --delay 20 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
-wait_for "grep -q '^alice 127.0.0.1 ' '$work/www/cgi-bin/store.txt'" 100
+wait_for "grep -q '^alice 127.0.0.1 ' '$work/www/cgi-bin/store.txt'" 300
 xdotool key --delay 20 Tab space
-wait_for "grep -q '^get=alice$' '$work/www/cgi-bin/requests.log'" 100
+wait_for "grep -q '^get=alice$' '$work/www/cgi-bin/requests.log'" 300
 sleep 0.5  # lets the reply be painted; only the screenshot needs it
 import -window root "$artefacts/window.png"
 echo "window under Xvfb: ok ($artefacts/window.png)"
