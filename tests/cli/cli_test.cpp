@@ -2,19 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "platform/rtl/blocking_wait.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tolvane::cli {
 namespace {
 
 using test::LoopbackServer;
+using test::WriteFileBytes;
 
 struct CliRun {
   int status;
@@ -172,20 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
 // Settings files in a folder of their own, removed afterwards.
 class CliSettingsTest : public testing::Test {
  protected:
-  CliSettingsTest() {
-    std::string name = (std::filesystem::temp_directory_path() / "tolvane-cli-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = name;
-  }
-  ~CliSettingsTest() override { std::filesystem::remove_all(folder_); }
-
   std::string Write(const char* name, const std::string& bytes) {
-    const std::filesystem::path path = folder_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.string();
+    WriteFileBytes(folder_ / name, bytes);
+    return folder_ / name;
   }
 
-  std::filesystem::path folder_;
+  test::ScratchDir folder_;
   LoopbackServer server_{LoopbackServer::Respond(kOk + "203.0.113.7,x")};
 };
 

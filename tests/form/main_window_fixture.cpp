@@ -3,9 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 #include "resources/texts.h"
 
@@ -13,20 +11,9 @@ namespace tolvane::test {
 
 std::filesystem::path OwnExecutable() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
-TemporaryFolder::TemporaryFolder() {
-  std::string name = (std::filesystem::temp_directory_path() / "tolvane-test-XXXXXX").string();
-  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = name;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 namespace {
 
-AnsiString LinkedExecutable(const TemporaryFolder& folder, const std::filesystem::path& target) {
+AnsiString LinkedExecutable(const ScratchDir& folder, const std::filesystem::path& target) {
   const std::filesystem::path link = folder.path() / "tolvane";
   std::filesystem::create_symlink(target, link);
   return link.string();

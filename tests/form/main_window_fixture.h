@@ -12,24 +12,12 @@
 #include "app/frm_main.h"
 #include "platform/qt/qt_application.h"
 #include "tests/form/frm_main_test_access.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tolvane::test {
 
 // The program's own executable path: its version information is the program's.
 std::filesystem::path OwnExecutable();
-
-// A folder of its own for one test, removed with everything in it.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A main window on real, offscreen Qt widgets, as the program entry creates it, opened by
 // SetUp. The executable is a link named "tolvane" in a folder of the test's own, so the
@@ -59,7 +47,7 @@ class MainWindowTest : public testing::Test {
 
   std::filesystem::path SettingsFile() const { return folder_.path() / "tolvane.ini"; }
 
-  TemporaryFolder folder_;
+  ScratchDir folder_;
   qt::QtApplication app_;
   std::vector<qt::ShownBox> boxes_;
   std::unique_ptr<TfrmMain> frmMain_;

@@ -1,6 +1,4 @@
 #include <QComboBox>
-#include <fstream>
-#include <sstream>
 
 #include "platform/rtl/cp932.h"
 #include "tests/form/main_window_fixture.h"
@@ -9,14 +7,7 @@ namespace tolvane::test {
 namespace {
 
 std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  return FileBytes(path.string()).value_or("");
 }
 
 // Code page 932 bytes of a UTF-8 literal.
@@ -28,7 +19,7 @@ class SettingsTest : public MainWindowTest {
   void SetUp() override {}
 
   void OpenWith(const std::string& fileBytes) {
-    WriteBytes(SettingsFile(), fileBytes);
+    WriteFileBytes(SettingsFile().string(), fileBytes);
     Open();
   }
 

@@ -17,7 +17,7 @@
 
 #include "platform/ini_file.h"
 #include "platform/rtl/ini_text.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tolvane {
 namespace {

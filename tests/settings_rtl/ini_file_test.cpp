@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/cp932.h"
-#include "scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tolvane {
 namespace {

@@ -59,7 +59,10 @@ start_desktop() {
   unset QT_QPA_PLATFORM
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  # -noreset: the server would otherwise reset, refusing connections for a moment, each
+  # time its last client (such as the probe below) leaves.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
+    3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   wait_for "[ -s '$work/display' ]" 300
   export DISPLAY=":$(cat "$work/display")"

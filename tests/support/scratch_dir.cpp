@@ -1,4 +1,4 @@
-#include "scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,7 +11,7 @@
 namespace tolvane::test {
 
 ScratchDir::ScratchDir() {
-  std::string pattern = ::testing::TempDir() + "tolvane-ini-XXXXXX";
+  std::string pattern = ::testing::TempDir() + "tolvane-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
   path_ = pattern;
 }
