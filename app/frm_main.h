@@ -128,7 +128,7 @@ class TfrmMain {
   bool RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
                   const AnsiString& UserName);
   // Takes the two boxes into UserData and answers missing input; true when both are given.
-  bool TakeManualInput();
+  bool TakeRequestInput();
 
   // State of the program, created with the window and kept until it ends.
   tyUserData UserData;
@@ -140,6 +140,8 @@ class TfrmMain {
   std::int32_t ElapsedMinutes = 0;
   bool PairInProgress = false;
   bool StopRequested = false;
+  // The window has closed; a request that was waiting ends the program's work.
+  bool Closing = false;
   // The local time of the last-update label; tests fix it.
   std::function<TDateTime()> Clock = Now;
   TNotifyIconData TrayIconData;

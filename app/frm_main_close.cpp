@@ -9,7 +9,8 @@ void TfrmMain::cmdEndClick() {
 }
 
 // A save that fails ends the close here: the window, the lists and the icon stay, so the
-// user can mend the interval and close again.
+// user can mend the interval and close again. A close while the first run waits is let
+// through; that run then ends with its request in progress.
 void TfrmMain::FormClose(TCloseAction& Action) {
   if (AutoRunning) {
     Action = TCloseAction::None;
@@ -21,6 +22,7 @@ void TfrmMain::FormClose(TCloseAction& Action) {
   UserData.CheckURLList.reset();
   Application.ShellNotifyIcon(NotifyIconMessage::Delete, TrayIconData);
   Application.ShowApplicationWindow(true);
+  Closing = true;
   Action = TCloseAction::Free;
 }
 

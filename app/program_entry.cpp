@@ -9,7 +9,7 @@ int ProgramEntry(TApplication& Application) {
   Application.HelpFile = texts::kHelpFile;
   Application.SetTitle(texts::kApplicationTitle);
   TfrmMain frmMain(Application);
-  if (frmMain.IsAutoMode()) frmMain.StartAutoRun();
+  if (frmMain.IsAutoMode()) Application.Dispatch([&frmMain] { frmMain.StartAutoRun(); });
   return Application.Run(frmMain.Form());
 }
 

@@ -53,16 +53,7 @@ void TfrmMain::StopAutoRun() {
 }
 
 void TfrmMain::StartStep() {
-  UserData.CheckURL = comboCheckURL.Text();
-  UserData.UserName = comboUserName.Text();
-  if (UserData.CheckURL.empty()) {
-    Application.ShowMessage(texts::kMessageCaption, texts::kNoCheckURL);
-    return;
-  }
-  if (UserData.UserName.empty()) {
-    Application.ShowMessage(texts::kMessageCaption, texts::kNoUserName);
-    return;
-  }
+  if (!TakeRequestInput()) return;
   const auto interval = rtl::TryStrToInt(txtInterval.Text());
   if (!interval) {
     Application.ShowMessage(texts::kMessageCaption, texts::kBadInterval);
@@ -100,11 +91,14 @@ void TfrmMain::timerAutoRunTimer() {
   ElapsedMinutes = 0;
 }
 
+// A stop or a close asked for while the set request waits ends the run once that request is
+// done: the get request is not sent.
 bool TfrmMain::SendPair() {
   PairInProgress = true;
   SetIPAddress(UserData.CheckURL, UserData.UserName);
-  if (!StopRequested) GetIPAddress(UserData.CheckURL, UserData.UserName);
+  if (!StopRequested && !Closing) GetIPAddress(UserData.CheckURL, UserData.UserName);
   PairInProgress = false;
+  if (Closing) return false;
   labelLastUpdate.SetCaption(autorun::LastUpdateText(Clock()));
   if (!StopRequested) return true;
   StopRequested = false;

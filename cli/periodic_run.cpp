@@ -35,6 +35,7 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
     const Option option = TakeOption(args, i, "--config", config);
     if (option == Option::MissingValue) return BadUsage(context);
     if (option == Option::Taken) continue;
+    if (args[i].starts_with("--")) return BadUsage(context);
     const std::optional<AnsiString> param = rtl::Cp932FromUtf8(args[i]);
     if (!param) {
       context.err << texts::kCliNotCp932 << args[i] << '\n';
@@ -68,7 +69,8 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
     client.Send(RequestKind::Set, data.CheckURL, data.UserName, shown);
     client.Send(RequestKind::Get, data.CheckURL, data.UserName, shown);
     context.out << ToUtf8(autorun::LastUpdateText(context.clock())) << '\t'
-                << ToUtf8(OnOneLine(shown.status)) << '\t' << ToUtf8(shown.address) << std::endl;
+                << ToUtf8(OnOneLine(shown.status)) << '\t' << ToUtf8(OnOneLine(shown.address))
+                << std::endl;
   };
   sendPair();
   std::int32_t elapsedMinutes = 0;

@@ -62,8 +62,9 @@ const char kNotRegistered[] = "登録されていません";
 const char kCliUsage[] =
     "usage: tolvane-cli set [--url URL] [--name NAME] [--config FILE]\n"
     "       tolvane-cli get [--url URL] [--name NAME] [--config FILE] [--reply]\n"
-    "A check URL or name not given is taken from the settings file (tolvane.ini beside\n"
-    "tolvane-cli unless --config names another).\n";
+    "       tolvane-cli run [/I<minutes>] [/N<name>] [/U<url>] [--config FILE]\n"
+    "Values not given are taken from the settings file (tolvane.ini beside tolvane-cli\n"
+    "unless --config names another).\n";
 const char kCliFailureStatus[] = "tolvane-cli: the service answered with HTTP status ";
 const char kCliNotCp932[] = "tolvane-cli: not representable in code page 932: ";
 

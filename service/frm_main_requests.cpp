@@ -34,7 +34,7 @@ bool TfrmMain::GetIPAddress(const AnsiString& CheckURL, const AnsiString& UserNa
   return true;
 }
 
-bool TfrmMain::TakeManualInput() {
+bool TfrmMain::TakeRequestInput() {
   UserData.CheckURL = comboCheckURL.Text();
   UserData.UserName = comboUserName.Text();
   if (UserData.CheckURL.empty()) {
@@ -49,11 +49,11 @@ bool TfrmMain::TakeManualInput() {
 }
 
 void TfrmMain::cmdManualSetClick() {
-  if (TakeManualInput()) SetIPAddress(UserData.CheckURL, UserData.UserName);
+  if (TakeRequestInput()) SetIPAddress(UserData.CheckURL, UserData.UserName);
 }
 
 void TfrmMain::cmdManualGetClick() {
-  if (TakeManualInput()) GetIPAddress(UserData.CheckURL, UserData.UserName);
+  if (TakeRequestInput()) GetIPAddress(UserData.CheckURL, UserData.UserName);
 }
 
 void TfrmMain::NMHTTP1Success(CmdType Cmd) {

@@ -1,7 +1,5 @@
 #include "service/request.h"
 
-#include "platform/exceptions.h"
-
 namespace tolvane::service {
 
 namespace {
@@ -18,15 +16,19 @@ AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
 
 RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
                            const AnsiString& checkURL, const AnsiString& userName) {
+  // One request at a time: the one in progress keeps its result and its client settings.
+  if (client.Busy()) return RequestOutcome::Error;
   const AnsiString address = RequestAddress(checkURL, kind, userName);
   httpResult = kPending;
   client.TimeOut = timeOut;
   client.InputFileMode = false;
   client.OutputFileMode = false;
   client.ReportLevel = 2;
+  // Whatever stops the exchange (the network, a refusal, a thread that could not start)
+  // ends the request the same way.
   try {
     client.Get(address);
-  } catch (const Exception&) {
+  } catch (...) {
     return RequestOutcome::Error;
   }
   // A normal return has raised exactly one outcome event, so the result is no longer pending.

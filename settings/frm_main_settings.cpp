@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "app/frm_main.h"
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/int_conversion.h"
@@ -31,7 +33,8 @@ void TfrmMain::LoadSettings() {
 }
 
 void TfrmMain::LoadList(const char* section, TStringList& list, TComboBox& box) {
-  const std::int32_t count = StrToIntDef(IniFile->ReadString(section, layout::kCount, ""), 0);
+  const std::int32_t count = std::min(
+      StrToIntDef(IniFile->ReadString(section, layout::kCount, ""), 0), layout::kMaxListEntries);
   for (std::int32_t i = 0; i < count; ++i) {
     const AnsiString entry = IniFile->ReadString(section, IntToStr(i), "");
     list.Add(entry);

@@ -17,4 +17,8 @@ constexpr char kCount[] = "Count";
 
 constexpr std::int32_t kDefaultInterval = 60;
 
+// The most entries read of a remembered list. A damaged Count of millions would otherwise
+// keep the program from ever starting.
+constexpr std::int32_t kMaxListEntries = 10000;
+
 }  // namespace tolvane::settings

@@ -15,7 +15,6 @@ void QtMessageWait::RunDispatching(const std::function<void()>& job) {
   bool done = false;
   std::exception_ptr error;
 
-  ++depth_;
   std::thread worker([&] {
     try {
       job();
@@ -27,6 +26,8 @@ void QtMessageWait::RunDispatching(const std::function<void()>& job) {
     QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     doneChanged.notify_one();
   });
+  // Counted only once the worker runs: a worker that could not start leaves no wait behind.
+  ++depth_;
   loop.exec();
   // The loop also ends when the whole application is told to exit; the job still has to
   // finish before its data goes out of scope, so wait for it without spinning.

@@ -265,20 +265,30 @@ TEST_F(CliSettingsTest, PeriodicRunReportsMissingAndBadValues) {
       {{"run", "/Nalice"}, "URLが指定されていません\n"},
       {{"run", url}, "ユーザー名が指定されていません\n"},
       {{"run", url, "/Nalice", "/I6O"}, "間隔が異常です\n"},
+      {{"run", url, "/Nalice", "--confg", "x.ini"}, ""},
   };
   for (const auto& [args, message] : cases) {
     const CliRun run = RunWith(args, kSettingsFile, 3);
     EXPECT_EQ(run.status, kExitUsage);
-    EXPECT_EQ(run.err, message);
+    if (!message.empty()) {
+      EXPECT_EQ(run.err, message);
+    }
     EXPECT_EQ(run.out, "");
   }
   EXPECT_TRUE(server_.RequestHeads().empty());
 }
 
 TEST_F(CliSettingsTest, PeriodicRunKeepsEachRunOnOneLine) {
-  LoopbackServer multiLine(LoopbackServer::Respond(kOk + "\r\n1.2.3.4,x\r\nmore\r\n"));
-  const CliRun run = RunWith({"run", "/Nalice", "/U" + multiLine.BaseUrl() + "/"}, kSettingsFile);
-  EXPECT_EQ(run.out, "最終更新 2026年12月15日 09時05分07秒\t1.2.3.4,x  more\t\n");
+  const std::pair<std::string, std::string> replies[] = {
+      {"\r\n1.2.3.4,x\r\nmore\r\n", "1.2.3.4,x  more\t"},
+      // A quoted first field may hold a line break and a tab of its own.
+      {"\"1.2\r\n3\t4\",x", "\"1.2  3 4\",x\t\"1.2  3 4\""},
+  };
+  for (const auto& [body, columns] : replies) {
+    LoopbackServer multiLine(LoopbackServer::Respond(kOk + body));
+    const CliRun run = RunWith({"run", "/Nalice", "/U" + multiLine.BaseUrl() + "/"}, kSettingsFile);
+    EXPECT_EQ(run.out, "最終更新 2026年12月15日 09時05分07秒\t" + columns + "\n");
+  }
 }
 
 }  // namespace

@@ -192,5 +192,22 @@ TEST_F(AutoRunTest, TickAndStopDuringATimedRun) {
   EXPECT_EQ(Requests(), 3u);
 }
 
+// The window may close while the first run waits (it is not running yet): the request in
+// progress ends, and then nothing more is sent, switched on or shown.
+TEST_F(AutoRunTest, CloseDuringTheFirstRunEndsItWithTheRequestInProgress) {
+  gate_.Shut();
+  QTimer::singleShot(0, [this] {
+    ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
+    frmMain_->Form().Close();
+    gate_.Open();
+  });
+  Click("cmdRunAuto");
+  EXPECT_EQ(Requests(), 1u);
+  EXPECT_FALSE(access_->timerAutoRun().Enabled());
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -93,6 +93,13 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredIntervalTest,
                                          IntervalCase{"-5", "-5"},
                                          IntervalCase{"$FFFFFFFF", "-1"}));
 
+TEST_F(SettingsTest, ADamagedCountReadsAtMostTenThousandEntries) {
+  OpenWith("[User]\r\nCount=2147483647\r\n0=alice\r\n");
+  EXPECT_EQ(access_->UserData().UserNameList->Count(), 10000);
+  EXPECT_EQ(ItemsOf("comboUserName").size(), 10000u);
+  EXPECT_EQ(ItemsOf("comboUserName")[0], "alice");
+}
+
 TEST_F(SettingsTest, ReadsAtMost2047BytesOfAValue) {
   const std::string url = "http://example.org/" + std::string(2048 - 19, 'a');
   ASSERT_EQ(url.size(), 2048u);
