@@ -1,10 +1,15 @@
 #include "platform/rtl/file_names.h"
 
+#ifdef _WIN32
 #include "platform/rtl/cp932.h"
+#endif
 
 namespace tolvane::rtl {
+namespace {
 
-AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension) {
+// Where the extension of the path's name starts; npos when the name has none.
+size_t ExtensionStart(const AnsiString& path) {
+#ifdef _WIN32
   // A trail byte can be 0x5C ("\"), so the scan steps over double-byte characters.
   size_t dot = AnsiString::npos;
   for (size_t i = 0; i < path.size(); ++i) {
@@ -17,6 +22,19 @@ AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension) {
       ++i;
     }
   }
+  return dot;
+#else
+  // No byte of a multi-byte UTF-8 character is ASCII, so the bytes are scanned one by one.
+  const size_t dot = path.rfind('.');
+  const size_t slash = path.rfind('/');
+  return slash != AnsiString::npos && dot < slash ? AnsiString::npos : dot;
+#endif
+}
+
+}  // namespace
+
+AnsiString ChangeFileExt(const AnsiString& path, const AnsiString& extension) {
+  const size_t dot = ExtensionStart(path);
   return (dot == AnsiString::npos ? path : path.substr(0, dot)) + extension;
 }
 

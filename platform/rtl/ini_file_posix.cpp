@@ -2,14 +2,18 @@
 // beside it ("<name>.new") that is written out, flushed to the disk and renamed over the old
 // one, so that a crash or a power cut at any moment leaves either the old or the new file.
 // A new file left by an interrupted write is never read; the next write replaces it.
+// A settings file that is a symbolic link stays one: the write replaces the file it leads to.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "platform/ini_file.h"
+#include "platform/rtl/cp932.h"
 #include "platform/rtl/ini_text.h"
 #include "platform/rtl/message_text.h"
 #include "platform/rtl/platform_texts.h"
@@ -19,6 +23,9 @@ namespace {
 
 // The Windows profile functions read into a buffer of 2048 bytes, the closing zero included.
 constexpr size_t kLongestValue = 2047;
+
+// As many links in a row as the system itself follows before it gives up.
+constexpr int kMostLinks = 40;
 
 class FileDescriptor {
  public:
@@ -67,6 +74,27 @@ std::optional<Contents> ReadContents(const AnsiString& path) {
     }
     contents.text.append(buffer, static_cast<size_t>(count));
   }
+}
+
+// The file a write replaces: the path itself, or the end of its chain of symbolic links,
+// which need not exist yet; nullopt when the chain cannot be followed.
+std::optional<AnsiString> FileBehindLinks(const AnsiString& path) {
+  namespace fs = std::filesystem;
+  fs::path file = path;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(file, error))) return file.string();
+    const fs::path target = fs::read_symlink(file, error);
+    if (error) return std::nullopt;
+    file = target.is_absolute() ? target : file.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
+// A file its owner has made read-only is not replaced even by a user whom the system
+// would let write it (root), as that user would expect of a read-only file.
+bool MayReplace(const AnsiString& path, std::optional<mode_t> mode) {
+  return !mode || ((*mode & S_IWUSR) != 0 && ::access(path.c_str(), W_OK) == 0);
 }
 
 bool WriteAll(int fd, const AnsiString& text) {
@@ -123,10 +151,14 @@ AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key
 void TIniFile::WriteString(const AnsiString& section, const AnsiString& key,
                            const AnsiString& value) {
   // An existing file that cannot be read is not overwritten: its other lines would be lost.
-  const auto contents = ReadContents(fileName_);
-  if (!contents || !ReplaceFile(fileName_, rtl::WithIniValue(contents->text, section, key, value),
-                                contents->mode)) {
-    throw EIniFileException(rtl::MessageWith(rtl::texts::kCannotWriteFile, fileName_));
+  const auto file = FileBehindLinks(fileName_);
+  const auto contents = file ? ReadContents(*file) : std::nullopt;
+  if (!contents || !MayReplace(*file, contents->mode) ||
+      !ReplaceFile(*file, rtl::WithIniValue(contents->text, section, key, value), contents->mode)) {
+    // The path is spelled as the file system spells it (UTF-8 here); the message is shown
+    // as code page 932 text.
+    throw EIniFileException(rtl::MessageWith(rtl::texts::kCannotWriteFile,
+                                             rtl::Cp932FromUtf8(fileName_).value_or(fileName_)));
   }
 }
 

@@ -15,17 +15,34 @@ TEST_P(ChangeFileExtCases, ReplacesOnlyTheExtensionOfTheName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ChangeFileExtCases,
+    ::testing::Values(std::pair{"/opt/tolvane/tolvane", "/opt/tolvane/tolvane.ini"},
+                      std::pair{"/opt/tolvane/tolvane.bin", "/opt/tolvane/tolvane.ini"},
+                      std::pair{"/opt/tol.vane/tolvane", "/opt/tol.vane/tolvane.ini"},
+                      std::pair{"tolvane.tar.gz", "tolvane.tar.ini"},
+                      std::pair{"dir/name.", "dir/name.ini"}, std::pair{"dir/.hidden", "dir/.ini"},
+                      std::pair{"", ".ini"}));
+
+#ifdef _WIN32
+// Windows paths are code page 932 text with three separators.
+INSTANTIATE_TEST_SUITE_P(
+    WindowsPaths, ChangeFileExtCases,
+    ::testing::Values(std::pair{"C:\\Tools.1\\Tolvane.exe", "C:\\Tools.1\\Tolvane.ini"},
+                      std::pair{"C:\\Tools.1\\Tolvane", "C:\\Tools.1\\Tolvane.ini"},
+                      std::pair{"C:Tolvane.exe", "C:Tolvane.ini"},
+                      std::pair{"a.b:Tolvane", "a.b:Tolvane.ini"},
+                      // 表 and ソ end in the byte of "\", which is no separator inside them.
+                      std::pair{"C:\\dir\\x.\x95\x5C", "C:\\dir\\x.ini"},
+                      std::pair{"x.\x83\x5Cy", "x.ini"}));
+#else
+// Elsewhere a path is the file system's bytes, UTF-8 on Linux, and only "/" separates.
+INSTANTIATE_TEST_SUITE_P(
+    PosixPaths, ChangeFileExtCases,
     ::testing::Values(
-        std::pair{"/opt/tolvane/tolvane", "/opt/tolvane/tolvane.ini"},
-        std::pair{"/opt/tolvane/tolvane.bin", "/opt/tolvane/tolvane.ini"},
-        std::pair{"/opt/tol.vane/tolvane", "/opt/tol.vane/tolvane.ini"},
-        std::pair{"tolvane.tar.gz", "tolvane.tar.ini"}, std::pair{"dir/name.", "dir/name.ini"},
-        std::pair{"dir/.hidden", "dir/.ini"}, std::pair{"", ".ini"},
-        std::pair{"C:\\Tools.1\\Tolvane.exe", "C:\\Tools.1\\Tolvane.ini"},
-        std::pair{"C:\\Tools.1\\Tolvane", "C:\\Tools.1\\Tolvane.ini"},
-        std::pair{"C:Tolvane.exe", "C:Tolvane.ini"}, std::pair{"a.b:Tolvane", "a.b:Tolvane.ini"},
-        // 表 and ソ end in the byte of "\", which is no separator inside them.
-        std::pair{"C:\\dir\\x.\x95\x5C", "C:\\dir\\x.ini"}, std::pair{"x.\x83\x5Cy", "x.ini"}));
+        // ぁ (E3 81 81) read as code page 932 would take the "/" after it as a trail byte.
+        std::pair{"/opt/app.\xE3\x81\x81/tolvane", "/opt/app.\xE3\x81\x81/tolvane.ini"},
+        std::pair{"/opt/\xE3\x81\x81.bin", "/opt/\xE3\x81\x81.ini"},
+        std::pair{"/opt/a.b\\tolvane", "/opt/a.ini"}, std::pair{"a.b:tolvane", "a.ini"}));
+#endif
 
 }  // namespace
 }  // namespace tolvane::rtl

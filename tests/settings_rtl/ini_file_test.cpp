@@ -124,7 +124,7 @@ TEST(TIniFileSave, ALeftoverNewFileIsNeitherReadNorKept) {
   EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
 }
 
-// Tests run as root, so a place that cannot be written is made of the wrong kind of file.
+// Tests run as root, so most places that cannot be written are made of the wrong kind of file.
 struct Unwritable {
   const char* what;
   void (*prepare)(const ScratchDir& dir);
@@ -146,28 +146,110 @@ TEST_P(UnwritablePlaces, RaiseTheWriteErrorAndLeaveTheOldFile) {
     ini.WriteString("System", "CheckURL", "new");
     ADD_FAILURE() << "no write error";
   } catch (const EIniFileException& error) {
-    EXPECT_EQ(error.Message(), path + Cp932(" に書き込めません"));
+    // The path as the file system spells it (UTF-8), shown in code page 932 like the rest.
+    EXPECT_EQ(error.Message(), Cp932(path + " に書き込めません"));
   }
   EXPECT_EQ(FileBytes(dir / "tolvane.ini"), old);
 }
 
+TEST(TIniFileSave, AReadOnlyFileKeepsItsMode) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=a\r\n");
+  ASSERT_EQ(::chmod((dir / "tolvane.ini").c_str(), 0444), 0);
+  EXPECT_THROW(TIniFile(dir / "tolvane.ini").WriteString("System", "CheckURL", "b"),
+               EIniFileException);
+  struct stat status {};
+  ASSERT_EQ(::stat((dir / "tolvane.ini").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444u);
+  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Places, UnwritablePlaces,
-    ::testing::Values(Unwritable{"FolderIsAFile",
-                                 [](const ScratchDir& dir) { WriteFileBytes(dir / "plain", "x"); },
-                                 "plain/tolvane.ini"},
-                      Unwritable{"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini"},
-                      Unwritable{"FileIsAFolder",
-                                 [](const ScratchDir& dir) {
-                                   std::filesystem::create_directory(dir / "dir.ini");
-                                 },
-                                 "dir.ini"},
-                      Unwritable{"NewFileIsAFolder",
-                                 [](const ScratchDir& dir) {
-                                   std::filesystem::create_directories(dir /
-                                                                       "tolvane.ini.new/inside");
-                                 },
-                                 "tolvane.ini"}));
+    ::testing::Values(
+        Unwritable{"FolderIsAFile",
+                   [](const ScratchDir& dir) { WriteFileBytes(dir / "plain", "x"); },
+                   "plain/tolvane.ini"},
+        Unwritable{"JapaneseFolderIsAFile",
+                   [](const ScratchDir& dir) { WriteFileBytes(dir / "設定", "x"); },
+                   "設定/tolvane.ini"},
+        Unwritable{"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini"},
+        Unwritable{"ReadOnlyFile",
+                   [](const ScratchDir& dir) { ::chmod((dir / "tolvane.ini").c_str(), 0444); },
+                   "tolvane.ini"},
+        Unwritable{"ReadOnlyFileBehindALink",
+                   [](const ScratchDir& dir) {
+                     ::chmod((dir / "tolvane.ini").c_str(), 0444);
+                     std::filesystem::create_symlink("tolvane.ini", dir / "link.ini");
+                   },
+                   "link.ini"},
+        Unwritable{"LinkToItself",
+                   [](const ScratchDir& dir) {
+                     std::filesystem::create_symlink("loop.ini", dir / "loop.ini");
+                   },
+                   "loop.ini"},
+        Unwritable{
+            "FileIsAFolder",
+            [](const ScratchDir& dir) { std::filesystem::create_directory(dir / "dir.ini"); },
+            "dir.ini"},
+        Unwritable{"NewFileIsAFolder",
+                   [](const ScratchDir& dir) {
+                     std::filesystem::create_directories(dir / "tolvane.ini.new/inside");
+                   },
+                   "tolvane.ini"}));
+
+// How the settings file is reached: the link at "tolvane.ini", and where its file lies.
+struct LinkedFile {
+  const char* what;
+  void (*link)(const ScratchDir& dir);
+  const char* file;  // in the scratch folder
+  bool fileExists;
+};
+
+void PrintTo(const LinkedFile& c, std::ostream* os) { *os << c.what; }
+
+class LinkedFiles : public ::testing::TestWithParam<LinkedFile> {};
+
+TEST_P(LinkedFiles, AWriteReplacesTheFileBehindTheLinkAndKeepsTheLink) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir / "real");
+  if (GetParam().fileExists) WriteFileBytes(dir / GetParam().file, "[System]\r\nCheckURL=old\r\n");
+  GetParam().link(dir);
+  const auto linkTarget = std::filesystem::read_symlink(dir / "tolvane.ini");
+  TIniFile ini(dir / "tolvane.ini");
+  ini.WriteString("System", "CheckURL", "new");
+  EXPECT_EQ(std::filesystem::read_symlink(dir / "tolvane.ini"), linkTarget);
+  EXPECT_EQ(FileBytes(dir / GetParam().file), "[System]\r\nCheckURL=new\r\n");
+  EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir / GetParam().file + std::string(".new")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, LinkedFiles,
+    ::testing::Values(
+        LinkedFile{"RelativeIntoAnotherFolder",
+                   [](const ScratchDir& dir) {
+                     std::filesystem::create_symlink("real/settings.ini", dir / "tolvane.ini");
+                   },
+                   "real/settings.ini", true},
+        LinkedFile{"Absolute",
+                   [](const ScratchDir& dir) {
+                     std::filesystem::create_symlink(dir / "real/settings.ini",
+                                                     dir / "tolvane.ini");
+                   },
+                   "real/settings.ini", true},
+        LinkedFile{"ToALinkInAnotherFolder",
+                   [](const ScratchDir& dir) {
+                     std::filesystem::create_symlink("settings.ini", dir / "real/link.ini");
+                     std::filesystem::create_symlink("real/link.ini", dir / "tolvane.ini");
+                   },
+                   "real/settings.ini", true},
+        LinkedFile{"ToAFileNotYetMade",
+                   [](const ScratchDir& dir) {
+                     std::filesystem::create_symlink("real/created.ini", dir / "tolvane.ini");
+                   },
+                   "real/created.ini", false}));
 
 }  // namespace
 }  // namespace tolvane

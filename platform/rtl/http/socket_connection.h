@@ -24,8 +24,9 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, int port);
 // All system socket calls of the client live in the one source file behind this.
 class SocketConnection {
  public:
-  // Tries the addresses in turn until one accepts. Throws EHttpError when none does, or
-  // when the deadline passes first.
+  // Tries the addresses in turn until one accepts, each for an equal share of the time
+  // left, so that one that fails or does not answer in its share gives way to the next.
+  // Throws EHttpError when none accepts before the deadline.
   static SocketConnection Connect(const std::vector<SocketAddress>& addresses, Deadline deadline);
 
   SocketConnection(SocketConnection&& other) noexcept;

@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -60,8 +59,6 @@ class SocketHandle {
 // Connects one address; the error number on failure, 0 on success.
 int TryConnect(SocketHandle& socket, const SocketAddress& address, Deadline deadline) {
   const int handle = socket.Get();
-  ::fcntl(handle, F_SETFD, FD_CLOEXEC);
-  ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) | O_NONBLOCK);
 #ifdef SO_NOSIGPIPE
   const int on = 1;
   ::setsockopt(handle, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
@@ -74,6 +71,12 @@ int TryConnect(SocketHandle& socket, const SocketAddress& address, Deadline dead
   socklen_t length = sizeof error;
   if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
   return error;
+}
+
+// An equal share of the time left for each address still to try, so that an address that
+// never answers (a black-holed IPv6 route) leaves time for the ones after it.
+Deadline AttemptDeadline(Deadline now, Deadline deadline, std::size_t addressesLeft) {
+  return now + (deadline - now) / static_cast<Deadline::rep>(addressesLeft);
 }
 
 }  // namespace
@@ -100,17 +103,24 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, int port) {
 SocketConnection SocketConnection::Connect(const std::vector<SocketAddress>& addresses,
                                            Deadline deadline) {
   int lastError = EADDRNOTAVAIL;
-  for (const auto& address : addresses) {
-    const auto* target = reinterpret_cast<const sockaddr*>(address.bytes.data());
-    SocketHandle socket(::socket(target->sa_family, SOCK_STREAM, 0));
+  for (std::size_t tried = 0; tried < addresses.size(); ++tried) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      lastError = ETIMEDOUT;
+      break;
+    }
+    const auto* target = reinterpret_cast<const sockaddr*>(addresses[tried].bytes.data());
+    // Close-on-exec from the start: another thread may start a program at any moment.
+    SocketHandle socket(::socket(target->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (socket.Get() < 0) {
       lastError = errno;
       continue;
     }
-    lastError = TryConnect(socket, address, deadline);
+    lastError = TryConnect(socket, addresses[tried],
+                           AttemptDeadline(now, deadline, addresses.size() - tried));
     if (lastError == 0) return SocketConnection(socket.Release());
-    if (lastError == ETIMEDOUT) throw EHttpError("Timed out connecting");
   }
+  if (lastError == ETIMEDOUT) throw EHttpError("Timed out connecting");
   throw EHttpError("Cannot connect: " + SystemError(lastError));
 }
 
