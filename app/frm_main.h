@@ -91,7 +91,7 @@ class TfrmMain {
   void StopAutoRun();
   void timerAutoRunTimer();
   // Sends the set and then the get request of a run and notes the time. False when a stop
-  // was asked for meanwhile: the get is then not sent, and automatic running has stopped.
+  // or a close came meanwhile: the get is then not sent, and the run has ended.
   bool SendPair();
 
   // Closing and help (app/frm_main_close.cpp).
