@@ -56,9 +56,11 @@ AnsiString QtComboBox::Item(int index) const {
   return combo_->itemData(index).toByteArray().toStdString();
 }
 
+// The box refuses an item once it holds its maximum count.
 bool QtComboBox::AddItem(const AnsiString& item) {
+  const int before = combo_->count();
   KeepingText([&] { combo_->addItem(ShownFromAnsi(item), BytesOf(item)); });
-  return true;
+  return combo_->count() > before;
 }
 
 void QtComboBox::DeleteItem(int index) {

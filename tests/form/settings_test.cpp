@@ -200,6 +200,19 @@ TEST_F(SettingsTest, WritesAFileFromScratchInOrder) {
             ReadBytes(std::filesystem::path(TOLVANE_FORM_FIXTURES) / "fresh.ini"));
 }
 
+TEST_F(SettingsTest, ABoxThatRefusesTheItemEndsTheAddWithTheInsertError) {
+  OpenWith("[User]\r\nCount=1\r\n0=alice\r\n");
+  const std::string before = ReadBytes(SettingsFile());
+  Widget<QComboBox>("comboUserName")->setMaxCount(1);
+  Type("comboUserName", "bob");
+  Click("cmdAddUserName");
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "行を挿入できません.");
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(ListOf(*access_->UserData().UserNameList), Entries{"alice"});
+  EXPECT_EQ(ReadBytes(SettingsFile()), before);
+}
+
 TEST_F(SettingsTest, ShorterListsLeaveTheHigherKeys) {
   OpenWith("[CheckURL]\r\nCount=3\r\n0=a\r\n1=b\r\n2=c\r\n");
   Type("comboCheckURL", "b");
