@@ -12,6 +12,7 @@
 #include "app/frm_main.h"
 #include "platform/qt/qt_application.h"
 #include "tests/form/frm_main_test_access.h"
+#include "tests/support/offscreen_by_default.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tolvane::test {
@@ -47,6 +48,7 @@ class MainWindowTest : public testing::Test {
 
   std::filesystem::path SettingsFile() const { return folder_.path() / "tolvane.ini"; }
 
+  test::OffscreenByDefault offscreen_;
   ScratchDir folder_;
   qt::QtApplication app_;
   std::vector<qt::ShownBox> boxes_;

@@ -23,6 +23,11 @@ wait_for() {
   return 1
 }
 
+# Whether the URL answers as the test service does for a name it does not know.
+answers_as_service() {
+  [ "$(curl -sf "$1?get=probe")" = $'NG\r' ]
+}
+
 # Starts lighttpd on 127.0.0.1 with the test service; sets service_url.
 start_service() {
   local here root port attempt
@@ -42,7 +47,9 @@ cgi.assign = (".cgi" => "")
 CONF
     lighttpd -D -f "$work/lighttpd.conf" &
     local pid=$!
-    if wait_for "curl -sf http://127.0.0.1:$port/cgi-bin/register.cgi?get=probe" 50; then
+    # The probe must reach this lighttpd and its service, not another server on the port.
+    if wait_for "answers_as_service http://127.0.0.1:$port/cgi-bin/register.cgi" 50 &&
+      kill -0 "$pid" 2>/dev/null; then
       pids+=("$pid")
       service_url="http://127.0.0.1:$port/cgi-bin/register.cgi"
       return 0

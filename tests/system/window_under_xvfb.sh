@@ -9,7 +9,9 @@ mkdir -p "$artefacts"
 start_service
 start_desktop
 
-"$program" >"$work/tolvane.log" 2>&1 &
+# A copy, so that the settings file lands in the work folder, not beside the build.
+cp "$program" "$work/tolvane"
+"$work/tolvane" >"$work/tolvane.log" 2>&1 &
 pids+=($!)
 wait_for "xdotool search --onlyvisible --name '^Tolvane Version '" 300
 window=$(xdotool search --onlyvisible --name '^Tolvane Version ' | head -n 1)
