@@ -24,6 +24,12 @@ AnsiString RunningExecutable(const char* argv0) {
   return std::filesystem::absolute(argv0, error).string();
 }
 
+// Creates the QApplication unless one exists.
+std::unique_ptr<QApplication> OwnApplication(int& argc, char** argv) {
+  if (QCoreApplication::instance() != nullptr) return nullptr;
+  return std::make_unique<QApplication>(argc, argv);
+}
+
 std::vector<AnsiString> ParamsOf(int argc, char** argv) {
   std::vector<AnsiString> params;
   for (int i = 1; i < argc; ++i) params.push_back(rtl::Cp932FromUtf8(argv[i]).value_or(argv[i]));
@@ -53,19 +59,21 @@ class QtApplication::WindowStateWatch : public QObject {
 };
 
 QtApplication::QtApplication(int& argc, char** argv)
-    : QtApplication(RunningExecutable(argv[0]), SplitCommandLine(ParamsOf(argc, argv)), argc,
-                    argv) {}
+    : QtApplication(OwnApplication(argc, argv), argc, argv) {}
+
+QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, int& argc, char** argv)
+    : QtApplication(std::move(ownApplication), RunningExecutable(argv[0]),
+                    SplitCommandLine(ParamsOf(argc, argv))) {}
 
 QtApplication::QtApplication(AnsiString exeName, std::vector<AnsiString> params)
-    : QtApplication(std::move(exeName), SplitCommandLine(std::move(params)), testArgc, testArgv) {}
+    : QtApplication(OwnApplication(testArgc, testArgv), std::move(exeName),
+                    SplitCommandLine(std::move(params))) {}
 
-QtApplication::QtApplication(AnsiString exeName, CommandLine commandLine, int& argc, char** argv)
+QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiString exeName,
+                             CommandLine commandLine)
     : TApplication(std::move(exeName), std::move(commandLine.params)),
-      wait_([this] { QuitWhenIdle(); }),
+      ownApplication_(std::move(ownApplication)),
       startIconic_(commandLine.iconic) {
-  if (QCoreApplication::instance() == nullptr) {
-    ownApplication_ = std::make_unique<QApplication>(argc, argv);
-  }
   // Hidden windows and closed boxes do not end the program; only Terminate does.
   QApplication::setQuitOnLastWindowClosed(false);
   icon_ = std::make_unique<QtIcon>(ProgramIcon());
@@ -165,20 +173,19 @@ int QtApplication::Run(TForm& mainForm) {
       mainForm.Show();
     }
   }
-  running_ = true;
-  const int result = QApplication::exec();
-  running_ = false;
-  return result;
+  // A handler run on the way there may have asked to end already.
+  if (terminated_) return 0;
+  return mainLoop_.exec();
 }
 
+// Quitting marks only the main loop: it returns once the loops nested in it have.
 void QtApplication::Terminate() {
   terminated_ = true;
-  QuitWhenIdle();
+  if (mainLoop_.isRunning()) mainLoop_.quit();
 }
 
-// Exiting would end every running event loop at once, a wait's included.
-void QtApplication::QuitWhenIdle() {
-  if (terminated_ && running_ && !wait_.Waiting()) QCoreApplication::exit(0);
+void QtApplication::FormClosed(const TForm& form) {
+  if (&form == mainForm_) Terminate();
 }
 
 void QtApplication::SetMainForm(TForm& form) {

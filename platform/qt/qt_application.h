@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
@@ -26,9 +27,10 @@ namespace tolvane::qt {
 class QtApplication : public TApplication {
  public:
   // The running program: ExeName is the executable's absolute path as the file system
-  // spells it (file names are opened with these bytes); Params are argv[1..] in code page
-  // 932, each kept as given when it cannot be converted. "-iconic", the desktops' way to
-  // ask for a start minimised, is taken out of them: Run then minimises the application.
+  // spells it (file names are opened with these bytes); Params are argv[1..] less Qt's own
+  // options (such as -style), in code page 932, each kept as given when it cannot be
+  // converted. "-iconic", the desktops' way to ask for a start minimised, is taken out of
+  // them: Run then minimises the application. argc and argv must outlive the application.
   QtApplication(int& argc, char** argv);
   // An application with the given path and parameters, for tests.
   QtApplication(AnsiString exeName, std::vector<AnsiString> params);
@@ -57,9 +59,11 @@ class QtApplication : public TApplication {
   void HelpCommand(int command, int data) override;
 
   int Run(TForm& mainForm) override;
-  // Ends the message loop; during a wait, only once the outermost wait has returned, so
-  // that a request in progress is never cut short.
+  // Ends the message loop once the events being handled are done with, waits and boxes
+  // included, so that a request in progress is never cut short.
   void Terminate() override;
+  // A form's window has closed: closing the main form ends the program.
+  void FormClosed(const TForm& form);
 
   // Every box from now on is answered by answerer instead of a person; empty: by a person.
   void SetBoxAnswerer(BoxAnswerer answerer) { answerer_ = std::move(answerer); }
@@ -73,14 +77,19 @@ class QtApplication : public TApplication {
   };
   class WindowStateWatch;
 
-  QtApplication(AnsiString exeName, CommandLine commandLine, int& argc, char** argv);
+  // Qt takes its own options out of argc and argv as it starts: the parameters are read
+  // only after that.
+  QtApplication(std::unique_ptr<QApplication> ownApplication, int& argc, char** argv);
+  QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiString exeName,
+                CommandLine commandLine);
   static CommandLine SplitCommandLine(std::vector<AnsiString> params);
-  void QuitWhenIdle();
   void SetMainForm(TForm& form);
   void MainWindowStateChanged();
   void PlaceMinimisedWindow();
 
   std::unique_ptr<QApplication> ownApplication_;
+  // Not Qt's own loop: exiting that would end every nested loop with it.
+  QEventLoop mainLoop_;
   AnsiString title_;
   QtMessageWait wait_;
   BoxAnswerer answerer_;
@@ -94,7 +103,6 @@ class QtApplication : public TApplication {
   bool minimised_ = false;
   bool applicationWindowShown_ = true;
   bool terminated_ = false;
-  bool running_ = false;
 };
 
 }  // namespace tolvane::qt

@@ -34,17 +34,18 @@ QByteArray BytesOf(const AnsiString& text) {
 
 QtComboBox::QtComboBox(QComboBox* combo) : WidgetControl(combo), combo_(combo) {}
 
+// A text picked from the list is that item's bytes: found by its place, as items with
+// different bytes may show the same text.
 AnsiString QtComboBox::Text() const {
   const QString shown = combo_->currentText();
-  // A text picked from the list is that item's bytes.
-  if (!text_.Shows(shown)) {
-    const int picked = combo_->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (picked >= 0) return Item(picked);
-  }
+  const int picked = combo_->currentIndex();
+  if (picked >= 0 && combo_->itemText(picked) == shown) return Item(picked);
   return text_.BytesOf(shown);
 }
 
+// A text set is no item picked, even where it shows as one does.
 void QtComboBox::SetText(const AnsiString& text) {
+  combo_->setCurrentIndex(-1);
   combo_->setEditText(ShownFromAnsi(text));
   text_.Remember(text, combo_->currentText());
 }

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "platform/exceptions.h"
+#include "platform/qt/qt_application.h"
 
 namespace tolvane::qt {
 
@@ -32,7 +33,7 @@ class QtForm::FormWindow : public QMainWindow {
   QtForm& form_;
 };
 
-QtForm::QtForm(TApplication& application, const FormDesign& design)
+QtForm::QtForm(QtApplication& application, const FormDesign& design)
     : application_(application), window_(std::make_unique<FormWindow>(*this)) {
   controls_ = BuildForm(application, design, *window_);
   SetCaption(design.caption);
@@ -84,7 +85,7 @@ bool QtForm::CloseRequested() {
     decided = true;
   });
   if (!decided || action == TCloseAction::None) return false;
-  application_.Terminate();
+  application_.FormClosed(*this);
   return true;
 }
 

@@ -3,18 +3,19 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "platform/application.h"
 #include "platform/form.h"
 #include "platform/qt/qt_form_builder.h"
 #include "platform/qt/qt_text.h"
 
 namespace tolvane::qt {
 
+class QtApplication;
+
 // A window built from its design. Tests reach its widgets through Window() and
 // findChild with the design names.
 class QtForm : public TForm {
  public:
-  QtForm(TApplication& application, const FormDesign& design);
+  QtForm(QtApplication& application, const FormDesign& design);
   ~QtForm() override;
 
   AnsiString Caption() const override;
@@ -43,7 +44,7 @@ class QtForm : public TForm {
   template <class Kind>
   Kind& Find(const AnsiString& name);
 
-  TApplication& application_;
+  QtApplication& application_;
   ControlsByName controls_;
   // Destroyed before the controls, whose handlers its widgets may still raise.
   std::unique_ptr<FormWindow> window_;

@@ -7,20 +7,11 @@
 namespace tolvane::qt {
 
 // Runs a job on a worker thread while the user-interface thread keeps dispatching events
-// in a nested event loop, woken by a queued call when the job is done: no polling.
+// in a nested event loop, woken by a queued call when the job is done: no polling. Only
+// the job ends that loop: ending the application's loop leaves nested ones running.
 class QtMessageWait : public TMessageWait {
  public:
-  // afterOutermost runs each time the outermost wait has returned (the application ends
-  // its message loop there if it was told to terminate during the wait).
-  explicit QtMessageWait(std::function<void()> afterOutermost)
-      : afterOutermost_(std::move(afterOutermost)) {}
-
   void RunDispatching(const std::function<void()>& job) override;
-  bool Waiting() const { return depth_ > 0; }
-
- private:
-  std::function<void()> afterOutermost_;
-  int depth_ = 0;
 };
 
 }  // namespace tolvane::qt

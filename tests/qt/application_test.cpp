@@ -1,6 +1,7 @@
 // The application object: its boxes, closing the window, the message loop and the
 // command line.
 #include <QMainWindow>
+#include <QStyle>
 #include <QTimer>
 #include <filesystem>
 
@@ -59,6 +60,16 @@ class Closing : public ::testing::Test {
 TEST_F(Closing, WithoutAHandlerTheWindowGoesAndTheApplicationEnds) {
   form->Close();
   EXPECT_FALSE(form->Visible());
+  EXPECT_EQ(app.terminations, 1);
+}
+
+TEST_F(Closing, OnlyTheMainWindowEndsTheApplication) {
+  std::unique_ptr<TForm> other = app.CreateForm(MainFormDesign());
+  other->Show();
+  other->Close();
+  EXPECT_FALSE(other->Visible());
+  EXPECT_EQ(app.terminations, 0);
+  form->Close();
   EXPECT_EQ(app.terminations, 1);
 }
 
@@ -142,6 +153,21 @@ TEST(QtApplicationCommandLine, ParamsAreInCodePage932KeptAsGivenWhenNotConvertib
   const std::vector<AnsiString> expected = {"/I", "5", Cp932("ユーザー"), "\xff\xfe", "😀"};
   EXPECT_EQ(app.Params(), expected);
   EXPECT_EQ(app.ExeName(), std::filesystem::canonical("/proc/self/exe").string());
+}
+
+TEST(QtApplicationCommandLine, QtsOwnOptionsAreNotParams) {
+  OffscreenByDefault offscreen;
+  // The application reads its parameters only from a QApplication of its own making.
+  ASSERT_EQ(QCoreApplication::instance(), nullptr);
+  char program[] = "tolvane";
+  char style[] = "-style";
+  char fusion[] = "fusion";
+  char name[] = "/Nalice";
+  char* argv[] = {program, style, fusion, name, nullptr};
+  int argc = 4;
+  QtApplication app(argc, argv);
+  EXPECT_EQ(app.Params(), std::vector<AnsiString>{"/Nalice"});
+  EXPECT_EQ(QApplication::style()->name(), "fusion");
 }
 
 }  // namespace

@@ -120,6 +120,35 @@ TEST_F(Controls, TheListOfADropDownBoxKeepsItsBytesAndNeverChangesTheTextInTheBo
   EXPECT_THROW(box.DeleteItem(-1), EAssertionFailed);
 }
 
+TEST_F(Controls, AnItemPickedGivesItsOwnBytesWhereAnotherShowsTheSame) {
+  TComboBox& box = form->ComboBox("comboUserName");
+  QComboBox* combo = Find<QComboBox>(*form, "comboUserName");
+  // Both show as U+FFFD.
+  box.AddItem("\x80");
+  box.AddItem("\xA0");
+  combo->setCurrentIndex(1);
+  EXPECT_EQ(box.Text(), "\xA0");
+  combo->setCurrentIndex(0);
+  EXPECT_EQ(box.Text(), "\x80");
+  // A text set afterwards is the text set, not the item that was picked.
+  box.SetText("\xA0");
+  EXPECT_EQ(box.Text(), "\xA0");
+}
+
+TEST(ShownText, ALargeTextWithBadBytesShowsEveryGoodCharacter) {
+  const AnsiString good = Cp932("更新されました") + "<p>\r\n";
+  AnsiString bytes;
+  std::string shown;
+  for (int i = 0; i < 40000; ++i) {
+    bytes += good + "\x80";
+    shown += "更新されました<p>\r\n\uFFFD";
+  }
+  // A lead byte at the very end starts no character.
+  bytes += "\x82";
+  shown += "\uFFFD";
+  EXPECT_EQ(ShownFromAnsi(bytes).toStdString(), shown);
+}
+
 TEST_F(Controls, FindItemExactIgnoresTheCaseOfAsciiLettersOnly) {
   TComboBox& box = form->ComboBox("comboCheckURL");
   // ア is 83 41: its second byte is the code of "A" but not a letter.

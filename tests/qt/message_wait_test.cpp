@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "qt_test_support.h"
@@ -41,19 +42,45 @@ TEST_F(MessageWait, EventsAreHandledWhileTheJobRuns) {
   EXPECT_TRUE(jobSawRelease);
 }
 
-TEST_F(MessageWait, AWaitStartedDuringAnotherReturnsFirst) {
-  Gate outerStarted, outerDone;
+// Whether the user-interface thread handles an event posted from a job, within the bound.
+bool HandledOnTheInterfaceThread() {
+  // Shared: when the event comes too late, the gate must still be there.
+  const auto handled = std::make_shared<Gate>();
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [handled] { handled->Open(); }, Qt::QueuedConnection);
+  return handled->WaitOpen();
+}
+
+// Opens its gate when the thread that set it ends: a worker ends only after it has told
+// its wait that the job is done.
+struct GateOpenedAtThreadEnd {
+  ~GateOpenedAtThreadEnd() {
+    if (gate != nullptr) gate->Open();
+  }
+  Gate* gate = nullptr;
+};
+thread_local GateOpenedAtThreadEnd atThreadEnd;
+
+TEST_F(MessageWait, AWaitStartedDuringAnotherKeepsDispatchingAfterTheOuterJobIsDone) {
+  Gate innerStarted, outerWorkerEnded;
   std::vector<std::string> returned;
-  bool outerJobOk = false, innerJobOk = false;
+  bool innerJobOk = false;
   QTimer::singleShot(0, [&] {
-    // The inner job outlives the outer one, yet the outer wait returns last.
-    app.MessageWait().RunDispatching([&] { innerJobOk = outerStarted.WaitOpen(); });
+    // The outer job's end reaches the interface thread while this wait runs, and must not
+    // end this wait's dispatching. Twice: the first event may be handled together with
+    // that end, before a loop could look whether it is to stop.
+    app.MessageWait().RunDispatching([&] {
+      innerStarted.Open();
+      innerJobOk = outerWorkerEnded.WaitOpen() && HandledOnTheInterfaceThread() &&
+                   HandledOnTheInterfaceThread();
+    });
     returned.push_back("inner");
   });
+  bool outerJobOk = false;
+  LoopGuard guard;
   app.MessageWait().RunDispatching([&] {
-    outerStarted.Open();
-    outerJobOk = true;
-    outerDone.Open();
+    outerJobOk = innerStarted.WaitOpen();
+    atThreadEnd.gate = &outerWorkerEnded;
   });
   returned.push_back("outer");
   EXPECT_TRUE(outerJobOk);
@@ -70,12 +97,13 @@ TEST_F(MessageWait, AnErrorOfTheJobReachesTheCallerWithItsType) {
   }
 }
 
-TEST_F(MessageWait, TerminateDuringAWaitEndsTheLoopOnlyAfterTheWait) {
+TEST_F(MessageWait, TerminateDuringAWaitEndsTheLoopOnlyOnceTheHandlerIsDone) {
   std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
   app.ShowMainForm = false;
   Gate released;
   bool jobSawRelease = false;
-  bool waitReturned = false;
+  bool laterJobOk = false;
+  bool handlerDone = false;
   QTimer::singleShot(0, [&] {
     // Told to end while the job still runs; the release comes from a later event, which
     // only gets handled if the wait keeps dispatching.
@@ -84,12 +112,20 @@ TEST_F(MessageWait, TerminateDuringAWaitEndsTheLoopOnlyAfterTheWait) {
       QTimer::singleShot(0, [&] { released.Open(); });
     });
     app.MessageWait().RunDispatching([&] { jobSawRelease = released.WaitOpen(); });
-    waitReturned = true;
+    // The rest of the handler still works as usual: a box is really shown and answered,
+    // and another wait dispatches.
+    app.ShowMessage("Tolvane", "done");
+    app.MessageWait().RunDispatching([&] { laterJobOk = HandledOnTheInterfaceThread(); });
+    handlerDone = true;
   });
   LoopGuard guard;
   EXPECT_EQ(app.Run(*form), 0);
   EXPECT_TRUE(jobSawRelease);
-  EXPECT_TRUE(waitReturned);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "done");
+  EXPECT_TRUE(boxes[0].modal);
+  EXPECT_TRUE(laterJobOk);
+  EXPECT_TRUE(handlerDone);
 }
 
 }  // namespace
