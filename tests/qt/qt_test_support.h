@@ -13,6 +13,7 @@
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_form.h"
 #include "platform/rtl/cp932.h"
+#include "tests/support/offscreen_by_default.h"
 
 namespace tolvane::qt::testing {
 
@@ -21,10 +22,7 @@ inline AnsiString Cp932(const std::string& utf8) { return rtl::Cp932FromUtf8(utf
 
 inline std::string Utf8(const QString& text) { return text.toStdString(); }
 
-// Widgets need no display unless the environment asks for a real one.
-struct OffscreenByDefault {
-  OffscreenByDefault() { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
-};
+using test::OffscreenByDefault;
 
 // Ends every running event loop with code 1 if the test is still looping after a while,
 // so that a fault shows as a failure rather than a hang.
