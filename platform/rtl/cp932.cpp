@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -35,6 +36,27 @@ class Converter {
     return output;
   }
 
+  // Converts the whole input, each byte that starts no character becoming replacement;
+  // maxOutput must hold the output with every input byte replaced.
+  std::string ConvertReplacing(std::string_view input, size_t maxOutput,
+                               std::string_view replacement) {
+    std::string output(maxOutput, '\0');
+    char* in = const_cast<char*>(input.data());
+    size_t inLeft = input.size();
+    char* out = output.data();
+    size_t outLeft = output.size();
+    while (iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
+      if (errno != EILSEQ && errno != EINVAL)
+        throw std::system_error(errno, std::generic_category());
+      out = std::copy(replacement.begin(), replacement.end(), out);
+      outLeft -= replacement.size();
+      ++in;
+      --inLeft;
+    }
+    output.resize(output.size() - outLeft);
+    return output;
+  }
+
  private:
   static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
   iconv_t cd_;
@@ -45,6 +67,11 @@ class Converter {
 std::optional<std::string> Utf8FromCp932(const AnsiString& text) {
   // A single byte of code page 932 never takes more than three bytes of UTF-8.
   return Converter("UTF-8", "CP932").Convert(text, text.size() * 3);
+}
+
+std::string Utf8FromCp932Replacing(const AnsiString& text) {
+  // Three bytes of UTF-8 per input byte hold any character and any U+FFFD.
+  return Converter("UTF-8", "CP932").ConvertReplacing(text, text.size() * 3, "\xEF\xBF\xBD");
 }
 
 std::optional<AnsiString> Cp932FromUtf8(std::string_view utf8) {

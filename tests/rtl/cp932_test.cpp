@@ -60,5 +60,12 @@ TEST(Cp932, LeadBytesAreTheTwoRangesThatOpenDoubleByteCharacters) {
     EXPECT_FALSE(IsCp932LeadByte(other)) << int{other};
 }
 
+TEST(Cp932, ReplacingDecodingLosesOnlyTheBadBytes) {
+  // 0x80 and 0xA0 start no character; a lead byte at the end has no second half.
+  EXPECT_EQ(Utf8FromCp932Replacing("a\x80\x83\x5C\xA0z\x83"), "a\uFFFDソ\uFFFDz\uFFFD");
+  EXPECT_EQ(Utf8FromCp932Replacing(std::string("a\0b", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(Utf8FromCp932Replacing(""), "");
+}
+
 }  // namespace
 }  // namespace tolvane::rtl
