@@ -84,6 +84,8 @@ struct Fault {
   std::size_t mostRequests = 1;
 };
 
+void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
+
 // Sends the reply, then closes.
 Answer Replies(std::string reply) {
   return [reply](Connection& c, const Places&) { c.Send(reply); };
