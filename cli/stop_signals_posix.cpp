@@ -25,8 +25,7 @@ StopSignals::StopSignals(std::stop_source stop) : watch_(std::make_unique<Watch>
   pthread_sigmask(SIG_BLOCK, &watch.signals, &watch.previousMask);
   watch.thread = std::thread([&watch, stop]() mutable {
     int signal = 0;
-    while (sigwait(&watch.signals, &signal) != 0) {
-    }
+    sigwait(&watch.signals, &signal);
     if (!watch.ending) stop.request_stop();
   });
 }

@@ -19,11 +19,10 @@ bool IsInterim(int status) { return status < 200; }
 
 // The reply when the server closed before the empty line that ends its head.
 HttpReply ClosedInsideHead(std::string head) {
-  const int status = ReplyStatus(head);
   if (head.empty()) throw EHttpError("The server closed the connection without a reply");
+  const int status = ReplyStatus(head);
   if (status == 0) throw EHttpError("The reply is not HTTP");
-  if (IsInterim(status))
-    throw EHttpError("The server closed the connection after an interim reply");
+  if (IsInterim(status)) throw EHttpError("The server closed after an interim reply");
   return {status, std::move(head), {}};
 }
 
