@@ -24,8 +24,10 @@ debs=("$work"/package/tolvane_*_amd64.deb)
 deb=${debs[0]}
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 [ "$(basename "$deb")" = "tolvane_${version}_amd64.deb" ] || fail "package named $(basename "$deb")"
-dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
-dpkg-deb -c "$deb" | grep -q ' ./usr/lib/systemd/user/tolvane-cli.service$' ||
+dpkg-deb -f "$deb" Depends >"$work/depends"
+grep -q libqt6widgets6 "$work/depends" || fail "Depends: $(cat "$work/depends")"
+dpkg-deb -c "$deb" >"$work/contents.txt"
+grep -q ' ./usr/lib/systemd/user/tolvane-cli.service$' "$work/contents.txt" ||
   fail "no user unit in /usr/lib/systemd/user"
 mkdir "$work/contents"
 dpkg-deb -x "$deb" "$work/contents"
