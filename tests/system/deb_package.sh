@@ -89,4 +89,9 @@ printf '[User]\r\nCount=1\r\n0=alice\r\n' >"$work/expected"
 grep -A2 -F '[User]' "$settings" | cmp -s - "$work/expected" || fail "saved: $(cat -A "$settings")"
 [ "$(stat -c %U "$settings")" = nobody ] || fail "the file belongs to $(stat -c %U "$settings")"
 [ ! -e /usr/bin/tolvane.ini ] || fail "a settings file beside the installed program"
+# The command line reads the same file: its name is there, its check URL is not.
+status=0
+as_user tolvane-cli get 2>"$work/cli.err" || status=$?
+[ "$status" = 64 ] && grep -qxF "tolvane-cli: no check URL: give --url URL or store one in $settings" \
+  "$work/cli.err" || fail "tolvane-cli get gave $status: $(cat "$work/cli.err")"
 echo "Debian package: ok"
