@@ -16,6 +16,13 @@ int BadUsage(CliContext& context) {
   return kExitUsage;
 }
 
+int Help(CliContext& context) {
+  context.out << texts::kCliUsage;
+  return kExitSuccess;
+}
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
 std::ostream& Complain(CliContext& context) { return context.err << texts::kCliPrefix; }
 
 Option TakeOption(const std::vector<std::string>& args, std::size_t& i, const char* name,
@@ -50,11 +57,8 @@ int RunCli(const std::vector<std::string>& args, CliContext& context) {
   const std::string command = args.empty() ? "" : args[0];
   if (command == "set" || command == "get") return RunOneShot(args, context);
   if (command == "run") return RunPeriodic(args, context);
-  if (args.size() == 1 && (command == "--help" || command == "-h")) {
-    context.out << texts::kCliUsage;
-    return kExitSuccess;
-  }
-  if (args.size() == 1 && command == "--version") {
+  if (IsHelp(command)) return Help(context);
+  if (command == "--version") {
     context.out << "tolvane-cli " << TOLVANE_VERSION << '\n';
     return kExitSuccess;
   }

@@ -18,6 +18,11 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context);
 // Shows the usage and returns the exit status of bad usage.
 int BadUsage(CliContext& context);
 
+// Shows the usage on stdout, as asked for, and returns success.
+int Help(CliContext& context);
+// Whether an argument in the place of an option asks for the usage.
+bool IsHelp(const std::string& arg);
+
 // Starts a message line on stderr with the program's name.
 std::ostream& Complain(CliContext& context);
 

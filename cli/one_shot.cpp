@@ -19,6 +19,7 @@ struct Invocation {
   std::optional<std::string> name;
   std::optional<std::string> config;
   bool reply = false;
+  bool help = false;
 };
 
 // Parses `set|get [--url URL] [--name NAME] [--config FILE] [--reply]`.
@@ -28,6 +29,10 @@ std::optional<Invocation> Parse(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--reply" && call.kind == RequestKind::Get) {
       call.reply = true;
+      continue;
+    }
+    if (IsHelp(args[i])) {
+      call.help = true;
       continue;
     }
     Option option = Option::Absent;
@@ -60,6 +65,7 @@ void PrintLine(std::ostream& out, const std::string& text) {
 int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   const std::optional<Invocation> call = Parse(args);
   if (!call) return BadUsage(context);
+  if (call->help) return Help(context);
   const std::optional<std::string> settingsFile = SettingsFileOf(call->config, context);
   if (!settingsFile) return kExitUsage;
   const TIniFile file(*settingsFile);

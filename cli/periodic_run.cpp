@@ -39,6 +39,7 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
     }
     if (option == Option::MissingValue) return BadUsage(context);
     if (option == Option::Taken) continue;
+    if (IsHelp(args[i])) return Help(context);
     if (args[i].starts_with("-")) return BadUsage(context);
     const std::optional<AnsiString> param = rtl::Cp932FromUtf8(args[i]);
     if (!param) {

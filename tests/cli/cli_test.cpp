@@ -150,8 +150,14 @@ TEST(CliTest, TransportErrorsNameTheirCauseAfterTheNetworkText) {
 }
 
 TEST(CliTest, HelpAndVersionGoToStdout) {
-  for (const char* flag : {"--help", "-h"}) {
-    const CliRun run = RunWith({flag});
+  const std::vector<std::string> asks[] = {{"--help"},
+                                           {"-h"},
+                                           {"--help", "set"},
+                                           {"set", "--help"},
+                                           {"get", "--name", "a", "-h"},
+                                           {"run", "/I5", "--help"}};
+  for (const std::vector<std::string>& ask : asks) {
+    const CliRun run = RunWith(ask);
     EXPECT_EQ(run.status, kExitSuccess);
     EXPECT_TRUE(run.out.starts_with("usage: tolvane-cli set")) << run.out;
     EXPECT_NE(run.out.find("tolvane-cli run [--url URL] [--name NAME] [--interval MINUTES]"),
@@ -226,8 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ConfigIsAFolder",
                   {"get", "--url", "URL", "--name", "a", "--config", "/"},
                   "tolvane-cli: cannot read the settings file /: Is a directory\n"},
-        UsageCase{"HelpAmongOthers", {"--help", "set"}, ""}, UsageCase{"NoCommand", {}, ""},
-        UsageCase{"UnknownCommand", {"put"}, ""},
+        UsageCase{"NoCommand", {}, ""}, UsageCase{"UnknownCommand", {"put"}, ""},
         UsageCase{"ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, ""},
         UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, ""},
         UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, ""}),
