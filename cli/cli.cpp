@@ -1,5 +1,9 @@
 #include "cli/cli.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -11,6 +15,15 @@ int BadUsage(CliContext& context) {
   context.err << texts::kCliUsage;
   return kExitUsage;
 }
+
+int Help(CliContext& context) {
+  context.out << texts::kCliUsage;
+  return kExitSuccess;
+}
+
+bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
+
+std::ostream& Complain(CliContext& context) { return context.err << texts::kCliPrefix; }
 
 Option TakeOption(const std::vector<std::string>& args, std::size_t& i, const char* name,
                   std::optional<std::string>& value) {
@@ -26,9 +39,29 @@ Option TakeOption(const std::vector<std::string>& args, std::size_t& i, const ch
   return Option::Taken;
 }
 
+std::optional<std::string> SettingsFileOf(const std::optional<std::string>& config,
+                                          CliContext& context) {
+  if (!config) return context.settingsFile;
+  // A file named on purpose must be there: its absence would silently mean other values.
+  std::error_code error;
+  if (std::filesystem::is_directory(*config, error))
+    errno = EISDIR;
+  else if (std::ifstream(*config))
+    return config;
+  Complain(context) << texts::kCliCannotReadConfig << *config << ": " << std::strerror(errno)
+                    << '\n';
+  return std::nullopt;
+}
+
 int RunCli(const std::vector<std::string>& args, CliContext& context) {
-  if (!args.empty() && (args[0] == "set" || args[0] == "get")) return RunOneShot(args, context);
-  if (!args.empty() && args[0] == "run") return RunPeriodic(args, context);
+  const std::string command = args.empty() ? "" : args[0];
+  if (command == "set" || command == "get") return RunOneShot(args, context);
+  if (command == "run") return RunPeriodic(args, context);
+  if (IsHelp(command)) return Help(context);
+  if (command == "--version") {
+    context.out << "tolvane-cli " << TOLVANE_VERSION << '\n';
+    return kExitSuccess;
+  }
   return BadUsage(context);
 }
 

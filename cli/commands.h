@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,19 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context);
 
 // Shows the usage and returns the exit status of bad usage.
 int BadUsage(CliContext& context);
+
+// Shows the usage on stdout, as asked for, and returns success.
+int Help(CliContext& context);
+// Whether an argument in the place of an option asks for the usage.
+bool IsHelp(const std::string& arg);
+
+// Starts a message line on stderr with the program's name.
+std::ostream& Complain(CliContext& context);
+
+// The settings file to read: FILE of --config, which must be readable, or else the window's.
+// Reports a FILE that cannot be read and gives nullopt.
+std::optional<std::string> SettingsFileOf(const std::optional<std::string>& config,
+                                          CliContext& context);
 
 enum class Option { Absent, Taken, MissingValue };
 

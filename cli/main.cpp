@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
+#include "platform/rtl/settings_location.h"
 
 int main(int argc, char** argv) {
   // Requested by the signals that end a run; its requests wait on it too.
@@ -12,11 +13,13 @@ int main(int argc, char** argv) {
   tolvane::TBlockingWait wait(stop.get_token());
   // The window program's settings file: both programs lie in one folder and share it.
   const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  const tolvane::rtl::SettingsChoice settings =
+      tolvane::rtl::ChooseSettingsFile(folder / "tolvane.ini", tolvane::rtl::ThisProcess());
   tolvane::cli::CliContext context{
       .out = std::cout,
       .err = std::cerr,
       .wait = wait,
-      .settingsFile = (folder / "tolvane.ini").string(),
+      .settingsFile = tolvane::rtl::SettingsFileToRead(settings),
       .makeTicker = [&stop] { return std::make_unique<tolvane::cli::SignalTicker>(stop); }};
   return tolvane::cli::RunCli({argv + 1, argv + argc}, context);
 }

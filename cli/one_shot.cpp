@@ -19,6 +19,7 @@ struct Invocation {
   std::optional<std::string> name;
   std::optional<std::string> config;
   bool reply = false;
+  bool help = false;
 };
 
 // Parses `set|get [--url URL] [--name NAME] [--config FILE] [--reply]`.
@@ -28,6 +29,10 @@ std::optional<Invocation> Parse(const std::vector<std::string>& args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--reply" && call.kind == RequestKind::Get) {
       call.reply = true;
+      continue;
+    }
+    if (IsHelp(args[i])) {
+      call.help = true;
       continue;
     }
     Option option = Option::Absent;
@@ -42,11 +47,17 @@ std::optional<Invocation> Parse(const std::vector<std::string>& args) {
 
 // A value from the command line in code page 932, or from the settings file as stored.
 std::optional<AnsiString> Setting(const std::optional<std::string>& given, const TIniFile& file,
-                                  const char* key, std::ostream& err) {
+                                  const char* key, CliContext& context) {
   if (!given) return file.ReadString(settings::kSystem, key, "");
   std::optional<AnsiString> value = rtl::Cp932FromUtf8(*given);
-  if (!value) err << texts::kCliNotCp932 << *given << '\n';
+  if (!value) Complain(context) << texts::kCliNotCp932 << *given << '\n';
   return value;
+}
+
+// The reply as it came, on a line of its own: a reply that ends its line gets no second end.
+void PrintLine(std::ostream& out, const std::string& text) {
+  out << text;
+  if (!text.ends_with('\n')) out << '\n';
 }
 
 }  // namespace
@@ -54,17 +65,19 @@ std::optional<AnsiString> Setting(const std::optional<std::string>& given, const
 int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   const std::optional<Invocation> call = Parse(args);
   if (!call) return BadUsage(context);
-  std::ostream& err = context.err;
-  const TIniFile file(call->config.value_or(context.settingsFile));
-  const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, err);
-  const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, err);
+  if (call->help) return Help(context);
+  const std::optional<std::string> settingsFile = SettingsFileOf(call->config, context);
+  if (!settingsFile) return kExitUsage;
+  const TIniFile file(*settingsFile);
+  const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, context);
+  const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, context);
   if (!url || !name) return kExitUsage;
   if (url->empty()) {
-    err << ToUtf8(texts::kNoCheckURL) << '\n';
+    Complain(context) << texts::kCliNoCheckURL << *settingsFile << '\n';
     return kExitUsage;
   }
   if (name->empty()) {
-    err << ToUtf8(texts::kNoUserName) << '\n';
+    Complain(context) << texts::kCliNoUserName << *settingsFile << '\n';
     return kExitUsage;
   }
 
@@ -72,16 +85,17 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   ShownTexts shown;
   switch (client.Send(call->kind, *url, *name, shown)) {
     case RequestOutcome::Error:
-      err << ToUtf8(texts::kNetworkError) << '\n';
+      Complain(context) << ToUtf8(texts::kNetworkError) << ": " << ToUtf8(client.ErrorCause())
+                        << '\n';
       return kExitTransportError;
     case RequestOutcome::Failure:
-      err << texts::kCliFailureStatus << client.StatusCode() << '\n';
+      Complain(context) << texts::kCliFailureStatus << client.StatusCode() << '\n';
       return kExitFailureStatus;
     case RequestOutcome::Success:
       break;
   }
   const bool showAddress = call->kind == RequestKind::Get && !call->reply;
-  context.out << ToUtf8(showAddress ? shown.address : shown.status) << '\n';
+  PrintLine(context.out, ToUtf8(showAddress ? shown.address : shown.status));
   return kExitSuccess;
 }
 

@@ -30,23 +30,31 @@ AnsiString OnOneLine(const AnsiString& text) {
 }  // namespace
 
 int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
-  std::optional<std::string> config;
+  std::optional<std::string> config, url, name, interval;
   std::vector<AnsiString> switches;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const Option option = TakeOption(args, i, "--config", config);
+    Option option = Option::Absent;
+    for (auto [flag, value] : {std::pair{"--config", &config}, std::pair{"--url", &url},
+                               std::pair{"--name", &name}, std::pair{"--interval", &interval}}) {
+      if (option == Option::Absent) option = TakeOption(args, i, flag, *value);
+    }
     if (option == Option::MissingValue) return BadUsage(context);
     if (option == Option::Taken) continue;
-    if (args[i].starts_with("--")) return BadUsage(context);
+    if (IsHelp(args[i])) return Help(context);
+    if (args[i].starts_with("-")) return BadUsage(context);
     const std::optional<AnsiString> param = rtl::Cp932FromUtf8(args[i]);
     if (!param) {
-      context.err << texts::kCliNotCp932 << args[i] << '\n';
+      Complain(context) << texts::kCliNotCp932 << args[i] << '\n';
       return kExitUsage;
     }
     switches.push_back(*param);
   }
 
-  // The same values as an automatic run of the window: the settings, then the switches.
-  const TIniFile file(config.value_or(context.settingsFile));
+  // The same values as an automatic run of the window: the settings, then the switches,
+  // then the options.
+  const std::optional<std::string> settingsFile = SettingsFileOf(config, context);
+  if (!settingsFile) return kExitUsage;
+  const TIniFile file(*settingsFile);
   tyUserData data;
   data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
   data.UserName = file.ReadString(settings::kSystem, settings::kUsername, "");
@@ -54,12 +62,30 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
                                    settings::kDefaultInterval);
   bool badInterval = false;
   autorun::ReadSwitches(switches, data, badInterval);
-  const char* problem = data.CheckURL.empty()   ? texts::kNoCheckURL
-                        : data.UserName.empty() ? texts::kNoUserName
-                        : badInterval           ? texts::kBadInterval
-                                                : nullptr;
-  if (problem != nullptr) {
-    context.err << ToUtf8(problem) << '\n';
+  for (auto [given, value] : {std::pair{&url, &data.CheckURL}, std::pair{&name, &data.UserName}}) {
+    if (!*given) continue;
+    const std::optional<AnsiString> converted = rtl::Cp932FromUtf8(**given);
+    if (!converted) {
+      Complain(context) << texts::kCliNotCp932 << **given << '\n';
+      return kExitUsage;
+    }
+    *value = *converted;
+  }
+  if (interval) {
+    const std::optional<std::int32_t> minutes = rtl::TryStrToInt(*interval);
+    if (minutes) data.Interval = *minutes;
+    badInterval = badInterval || !minutes;
+  }
+  if (data.CheckURL.empty()) {
+    Complain(context) << texts::kCliNoCheckURL << *settingsFile << '\n';
+    return kExitUsage;
+  }
+  if (data.UserName.empty()) {
+    Complain(context) << texts::kCliNoUserName << *settingsFile << '\n';
+    return kExitUsage;
+  }
+  if (badInterval) {
+    Complain(context) << texts::kCliBadInterval << '\n';
     return kExitUsage;
   }
 

@@ -21,7 +21,7 @@ ServiceClient::ServiceClient(TMessageWait& wait) : client_(wait) {
 RequestOutcome ServiceClient::Send(RequestKind kind, const AnsiString& checkURL,
                                    const AnsiString& userName, ShownTexts& shown) {
   const RequestOutcome outcome = service::SendRequest(
-      client_, httpResult_, service::kRequestTimeOut, kind, checkURL, userName);
+      client_, httpResult_, service::kRequestTimeOut, kind, checkURL, userName, &errorCause_);
   switch (outcome) {
     case RequestOutcome::Error:
       shown.status = texts::kNetworkError;

@@ -24,10 +24,13 @@ class ServiceClient {
   service::RequestOutcome Send(service::RequestKind kind, const AnsiString& checkURL,
                                const AnsiString& userName, ShownTexts& shown);
   int StatusCode() const { return client_.StatusCode(); }
+  // What stopped the last request that ended in an error.
+  const AnsiString& ErrorCause() const { return errorCause_; }
 
  private:
   TNMHTTP client_;
   std::int16_t httpResult_ = 0;
+  AnsiString errorCause_;
 };
 
 // Text of the program or the service in UTF-8; bytes that are not code page 932 are passed

@@ -62,10 +62,22 @@ const char kNotRegistered[] = "登録されていません";
 const char kCliUsage[] =
     "usage: tolvane-cli set [--url URL] [--name NAME] [--config FILE]\n"
     "       tolvane-cli get [--url URL] [--name NAME] [--config FILE] [--reply]\n"
-    "       tolvane-cli run [/I<minutes>] [/N<name>] [/U<url>] [--config FILE]\n"
-    "Values not given are taken from the settings file (tolvane.ini beside tolvane-cli\n"
-    "unless --config names another).\n";
-const char kCliFailureStatus[] = "tolvane-cli: the service answered with HTTP status ";
-const char kCliNotCp932[] = "tolvane-cli: not representable in code page 932: ";
+    "       tolvane-cli run [--url URL] [--name NAME] [--interval MINUTES] [--config FILE]\n"
+    "                       [/I<minutes>] [/N<name>] [/U<url>]\n"
+    "       tolvane-cli --help | --version\n"
+    "set registers this machine's address under NAME and prints the service's reply; get\n"
+    "prints the address registered for NAME (the whole reply with --reply); run registers\n"
+    "at once and then every interval until SIGINT or SIGTERM, one line per run.\n"
+    "Values not given are taken from the settings file: the window's tolvane.ini (beside\n"
+    "the programs where they may be written, else ~/.config/tolvane/tolvane.ini), or FILE.\n"
+    "Exit status: 0 success, 1 the service answered with a failure status, 2 the service\n"
+    "could not be reached, 64 bad usage.\n";
+const char kCliPrefix[] = "tolvane-cli: ";
+const char kCliFailureStatus[] = "the service answered with HTTP status ";
+const char kCliNotCp932[] = "not representable in code page 932: ";
+const char kCliNoCheckURL[] = "no check URL: give --url URL or store one in ";
+const char kCliNoUserName[] = "no user name: give --name NAME or store one in ";
+const char kCliBadInterval[] = "the interval is not a whole number of minutes";
+const char kCliCannotReadConfig[] = "cannot read the settings file ";
 
 }  // namespace tolvane::texts

@@ -67,7 +67,12 @@ extern const char kNotRegistered[];
 
 // Command line of tolvane-cli (ASCII).
 extern const char kCliUsage[];
+extern const char kCliPrefix[];
 extern const char kCliFailureStatus[];
 extern const char kCliNotCp932[];
+extern const char kCliNoCheckURL[];
+extern const char kCliNoUserName[];
+extern const char kCliBadInterval[];
+extern const char kCliCannotReadConfig[];
 
 }  // namespace tolvane::texts

@@ -5,6 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format libgtest-dev libgmock-dev qt6-base-dev
   fonts-ipafont-gothic
   librsvg2-bin
+  desktop-file-utils appstream dpkg-dev file man-db
   xvfb xauth xdotool imagemagick openbox trayer wmctrl x11-utils lighttpd curl
 )
 missing=()

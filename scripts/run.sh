@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds Tolvane and opens its window.
+# Builds Tolvane (both programs and everything `cmake --install build/default` installs)
+# and opens its window when there is a desktop to open it on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset default
-cmake --build --preset default --target tolvane
-exec build/default/bin/tolvane "$@"
+cmake --build --preset default --target tolvane tolvane-cli tolvane_install_files
+if [ -n "${WAYLAND_DISPLAY:-}" ] || { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
+  exec build/default/bin/tolvane "$@"
+fi
+cat >&2 <<'TEXT'
+run.sh: built build/default/bin/tolvane and build/default/bin/tolvane-cli.
+run.sh: no desktop to open the window on (no WAYLAND_DISPLAY, and no X display answers at
+run.sh: DISPLAY); run build/default/bin/tolvane from a desktop session, or use tolvane-cli.
+TEXT

@@ -1,5 +1,7 @@
 #include "service/request.h"
 
+#include <exception>
+
 namespace tolvane::service {
 
 namespace {
@@ -15,9 +17,13 @@ AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
 }
 
 RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
-                           const AnsiString& checkURL, const AnsiString& userName) {
+                           const AnsiString& checkURL, const AnsiString& userName,
+                           AnsiString* cause) {
   // One request at a time: the one in progress keeps its result and its client settings.
-  if (client.Busy()) return RequestOutcome::Error;
+  if (client.Busy()) {
+    if (cause != nullptr) *cause = "another request is in progress";
+    return RequestOutcome::Error;
+  }
   const AnsiString address = RequestAddress(checkURL, kind, userName);
   httpResult = kPending;
   client.TimeOut = timeOut;
@@ -28,7 +34,11 @@ RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOu
   // ends the request the same way.
   try {
     client.Get(address);
+  } catch (const std::exception& error) {
+    if (cause != nullptr) *cause = error.what();
+    return RequestOutcome::Error;
   } catch (...) {
+    if (cause != nullptr) *cause = "unknown error";
     return RequestOutcome::Error;
   }
   // A normal return has raised exactly one outcome event, so the result is no longer pending.

@@ -23,8 +23,10 @@ enum class RequestOutcome {
 };
 
 // Sends one request: marks httpResult pending (-1), sets the client up and calls it. The
-// client's outcome events must set httpResult: 0 on success, 1 on failure.
+// client's outcome events must set httpResult: 0 on success, 1 on failure. On Error, cause
+// (when given) receives what stopped the exchange, in the client's words.
 RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
-                           const AnsiString& checkURL, const AnsiString& userName);
+                           const AnsiString& checkURL, const AnsiString& userName,
+                           AnsiString* cause = nullptr);
 
 }  // namespace tolvane::service

@@ -3,6 +3,7 @@
 #include "app/frm_main.h"
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/int_conversion.h"
+#include "platform/rtl/settings_location.h"
 #include "platform/rtl/strings.h"
 #include "settings/settings_layout.h"
 
@@ -13,7 +14,11 @@ using rtl::StrToIntDef;
 namespace layout = settings;
 
 void TfrmMain::OpenSettings() {
-  IniFileName = rtl::ChangeFileExt(Application.ExeName(), ".ini");
+  // Beside the executable where the user may write there, or else the user's own file.
+  const rtl::SettingsChoice place = rtl::ChooseSettingsFile(
+      rtl::ChangeFileExt(Application.ExeName(), ".ini"), rtl::ThisProcess());
+  rtl::PrepareSettingsFile(place);
+  IniFileName = place.file;
   UserData.CheckURLList = std::make_unique<TStringList>();
   UserData.UserNameList = std::make_unique<TStringList>();
   IniFile = std::make_unique<TIniFile>(IniFileName);

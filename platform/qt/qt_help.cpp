@@ -15,10 +15,16 @@ QString ShownPath(const std::filesystem::path& path) { return QFile::decodeName(
 }  // namespace
 
 std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& helpFile) {
-  std::filesystem::path page = std::filesystem::path(exeName).parent_path();
-  page /= std::filesystem::path(helpFile).stem();
-  page += ".html";
-  return page;
+  const std::filesystem::path folder = std::filesystem::path(exeName).parent_path();
+  std::filesystem::path name = std::filesystem::path(helpFile).stem();
+  name += ".html";
+  // An installed program keeps its page with the documentation of its prefix.
+  const std::filesystem::path installed = (folder / TOLVANE_DOC_FROM_BIN / name).lexically_normal();
+  std::error_code error;
+  if (!std::filesystem::exists(folder / name, error) && std::filesystem::exists(installed, error)) {
+    return installed;
+  }
+  return folder / name;
 }
 
 QUrl HelpPageUrl(const std::filesystem::path& page, int command) {

@@ -9,7 +9,8 @@
 namespace tolvane::qt {
 
 // The page that stands for a help file on this desktop: the HTML page of the same base
-// name beside the executable ("Tolvane.HLP" -> "<dir>/Tolvane.html").
+// name beside the executable ("Tolvane.HLP" -> "<dir>/Tolvane.html"), or else the one
+// installed with the documentation ("<dir>/../share/doc/tolvane/Tolvane.html").
 std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& helpFile);
 
 // The page's address, at the part that a help command asks for (HELP_FINDER: its contents).

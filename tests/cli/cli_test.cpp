@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/rtl/blocking_wait.h"
+#include "platform/rtl/nmhttp.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scratch_dir.h"
 
@@ -25,6 +26,8 @@ struct CliRun {
 
 // A settings file that does not exist unless a test writes it.
 const std::string kSettingsFile = "/nonexistent/tolvane.ini";
+const std::string kNoUrlMessage =
+    "tolvane-cli: no check URL: give --url URL or store one in " + kSettingsFile + "\n";
 
 // The minute timer of a periodic run, ticking at once a given number of times.
 class CountedTicker : public Ticker {
@@ -137,11 +140,65 @@ TEST(CliTest, SendsTheNameAsCodePage932Bytes) {
       << server.RequestHeads()[0];
 }
 
-TEST(CliTest, TransportErrorPrintsTheNetworkText) {
-  const CliRun run = RunWith({"get", "--url", "https://127.0.0.1/", "--name", "alice"});
-  EXPECT_EQ(run.status, kExitTransportError);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "NG:ネットワークへの接続状況を確認してください\n");
+// The window shows the NG text alone; the command line names the cause after it.
+TEST(CliTest, TransportErrorsNameTheirCauseAfterTheNetworkText) {
+  int closedPort = 0;
+  {
+    LoopbackServer gone(LoopbackServer::Respond(kOk));
+    closedPort = gone.Port();
+  }
+  LoopbackServer huge(LoopbackServer::Respond(kOk + std::string(TNMHTTP::kMaxBodyBytes + 1, 'x')));
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://127.0.0.1/", "https is not supported: https://127.0.0.1/"},
+      {"http://127.0.0.1:" + std::to_string(closedPort) + "/", "Connection refused"},
+      {huge.BaseUrl() + "/", "Reply body too long"},
+  };
+  for (const auto& [url, cause] : cases) {
+    const CliRun run = RunWith({"get", "--url", url, "--name", "alice"});
+    EXPECT_EQ(run.status, kExitTransportError);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("tolvane-cli: NG:ネットワークへの接続状況を確認してください: "))
+        << run.err;
+    EXPECT_NE(run.err.find(cause), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("\n"));
+  }
+}
+
+TEST(CliTest, HelpAndVersionGoToStdout) {
+  const std::vector<std::string> asks[] = {{"--help"},
+                                           {"-h"},
+                                           {"--help", "set"},
+                                           {"set", "--help"},
+                                           {"get", "--name", "a", "-h"},
+                                           {"run", "/I5", "--help"}};
+  for (const std::vector<std::string>& ask : asks) {
+    const CliRun run = RunWith(ask);
+    EXPECT_EQ(run.status, kExitSuccess);
+    EXPECT_TRUE(run.out.starts_with("usage: tolvane-cli set")) << run.out;
+    EXPECT_NE(run.out.find("tolvane-cli run [--url URL] [--name NAME] [--interval MINUTES]"),
+              std::string::npos);
+    EXPECT_EQ(run.err, "");
+  }
+  const CliRun version = RunWith({"--version"});
+  EXPECT_EQ(version.status, kExitSuccess);
+  EXPECT_EQ(version.out, "tolvane-cli " TOLVANE_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(CliTest, AReplyThatEndsItsLineIsPrintedOnceWithoutABlankLine) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"set"}, "OK\r\n"},
+      {{"set"}, "OK\n"},
+      {{"get", "--reply"}, "203.0.113.7,abc\r\n"},
+  };
+  for (const auto& [command, reply] : cases) {
+    LoopbackServer server(LoopbackServer::Respond(kOk + reply));
+    std::vector<std::string> args = command;
+    args.insert(args.end(), {"--url", server.BaseUrl() + "/", "--name", "alice"});
+    const CliRun run = RunWith(args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, reply);
+  }
 }
 
 struct UsageCase {
@@ -162,7 +219,9 @@ TEST_P(CliUsageTest, SendsNothing) {
   const CliRun run = RunWith(args);
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.out, "");
-  if (!GetParam().err.empty()) {
+  if (GetParam().err.empty()) {
+    EXPECT_TRUE(run.err.starts_with("usage: tolvane-cli")) << run.err;
+  } else {
     EXPECT_EQ(run.err, GetParam().err);
   }
   EXPECT_TRUE(server.RequestHeads().empty());
@@ -171,11 +230,23 @@ TEST_P(CliUsageTest, SendsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     BadUsage, CliUsageTest,
     testing::Values(
-        UsageCase{"NoUrl", {"set", "--name", "alice"}, "URLが指定されていません\n"},
-        UsageCase{"EmptyUrl", {"get", "--url", "", "--name", "a"}, "URLが指定されていません\n"},
-        UsageCase{"NoName", {"get", "--url", "URL"}, "ユーザー名が指定されていません\n"},
-        UsageCase{"NeitherGivenNamesTheUrl", {"get"}, "URLが指定されていません\n"},
-        UsageCase{"NameOutsideCodePage932", {"set", "--url", "URL", "--name", "a😀"}, ""},
+        UsageCase{"NoUrl", {"set", "--name", "alice"}, kNoUrlMessage},
+        UsageCase{"EmptyUrl", {"get", "--url", "", "--name", "a"}, kNoUrlMessage},
+        UsageCase{
+            "NoName",
+            {"get", "--url", "URL"},
+            "tolvane-cli: no user name: give --name NAME or store one in " + kSettingsFile + "\n"},
+        UsageCase{"NeitherGivenNamesTheUrl", {"get"}, kNoUrlMessage},
+        UsageCase{"NameOutsideCodePage932",
+                  {"set", "--url", "URL", "--name", "a😀"},
+                  "tolvane-cli: not representable in code page 932: a😀\n"},
+        UsageCase{"MissingConfig",
+                  {"set", "--config", "/nonexistent/other.ini"},
+                  "tolvane-cli: cannot read the settings file /nonexistent/other.ini: No such file "
+                  "or directory\n"},
+        UsageCase{"ConfigIsAFolder",
+                  {"get", "--url", "URL", "--name", "a", "--config", "/"},
+                  "tolvane-cli: cannot read the settings file /: Is a directory\n"},
         UsageCase{"NoCommand", {}, ""}, UsageCase{"UnknownCommand", {"put"}, ""},
         UsageCase{"ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, ""},
         UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, ""},
@@ -222,7 +293,7 @@ TEST_F(CliSettingsTest, AFileWithoutTheValuesIsMissingInput) {
   const std::string own = Write("tolvane.ini", "[System]\r\nUsername=alice\r\n");
   const CliRun run = RunWith({"get"}, own);
   EXPECT_EQ(run.status, kExitUsage);
-  EXPECT_EQ(run.err, "URLが指定されていません\n");
+  EXPECT_EQ(run.err, "tolvane-cli: no check URL: give --url URL or store one in " + own + "\n");
   EXPECT_TRUE(server_.RequestHeads().empty());
 }
 
@@ -307,10 +378,18 @@ TEST_F(CliSettingsTest, PeriodicRunTakesTheWindowsSettings) {
 TEST_F(CliSettingsTest, PeriodicRunReportsMissingAndBadValues) {
   const std::string url = "/U" + server_.BaseUrl() + "/r.cgi";
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"run", "/Nalice"}, "URLが指定されていません\n"},
-      {{"run", url}, "ユーザー名が指定されていません\n"},
-      {{"run", url, "/Nalice", "/I6O"}, "間隔が異常です\n"},
+      {{"run", "/Nalice"}, kNoUrlMessage},
+      {{"run", url},
+       "tolvane-cli: no user name: give --name NAME or store one in " + kSettingsFile + "\n"},
+      {{"run", url, "/Nalice", "/I6O"},
+       "tolvane-cli: the interval is not a whole number of minutes\n"},
+      {{"run", url, "/Nalice", "--interval", "5 min"},
+       "tolvane-cli: the interval is not a whole number of minutes\n"},
+      {{"run", url, "/Nalice", "--config", "/nonexistent/x.ini"},
+       "tolvane-cli: cannot read the settings file /nonexistent/x.ini: No such file or "
+       "directory\n"},
       {{"run", url, "/Nalice", "--confg", "x.ini"}, ""},
+      {{"run", url, "/Nalice", "--interval"}, ""},
   };
   for (const auto& [args, message] : cases) {
     const CliRun run = RunWith(args, kSettingsFile, 3);
@@ -321,6 +400,20 @@ TEST_F(CliSettingsTest, PeriodicRunReportsMissingAndBadValues) {
     EXPECT_EQ(run.out, "");
   }
   EXPECT_TRUE(server_.RequestHeads().empty());
+}
+
+TEST_F(CliSettingsTest, PeriodicRunTakesOptionsOverSettingsAndSwitches) {
+  const std::string own = Write("tolvane.ini",
+                                "[System]\r\nCheckURL=http://own.invalid/\r\n"
+                                "Username=bob\r\n[Timer]\r\nInterval=9\r\n");
+  const CliRun run = RunWith({"run", "/Ncarol", "--url", server_.BaseUrl() + "/r.cgi",
+                              "--name=ユーザー名", "--interval", "2", "/I7"},
+                             own, 4);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const auto heads = server_.RequestHeads();
+  ASSERT_EQ(heads.size(), 6u);  // at once, then on the second and fourth tick
+  EXPECT_TRUE(heads[0].starts_with("GET /r.cgi?set=\x83\x86\x81\x5B\x83\x55\x81\x5B\x96\xBC "))
+      << heads[0];
 }
 
 TEST_F(CliSettingsTest, PeriodicRunKeepsEachRunOnOneLine) {

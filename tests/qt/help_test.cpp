@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/qt/qt_help.h"
 #include "qt_test_support.h"
+#include "tests/support/scratch_dir.h"
 
 namespace tolvane::qt::testing {
 namespace {
@@ -62,6 +64,18 @@ TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
     }
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(HelpCommand, FindsTheInstalledPageWhenNoneLiesBesideTheExecutable) {
+  test::ScratchDir prefix;
+  const std::filesystem::path bin = prefix.path() / "bin";
+  const std::filesystem::path docs = (bin / TOLVANE_DOC_FROM_BIN).lexically_normal();
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(docs);
+  std::ofstream(docs / "Tolvane.html") << "<html></html>";
+  EXPECT_EQ(HelpPagePath((bin / "tolvane").string(), "Tolvane.HLP"), docs / "Tolvane.html");
+  std::ofstream(bin / "Tolvane.html") << "<html></html>";
+  EXPECT_EQ(HelpPagePath((bin / "tolvane").string(), "Tolvane.HLP"), bin / "Tolvane.html");
 }
 
 }  // namespace

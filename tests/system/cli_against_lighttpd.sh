@@ -5,8 +5,9 @@ source "$(dirname "$0")/lib.sh"
 cli=$1
 start_service
 
-out=$("$cli" set --url "$service_url" --name alice)
-[ "$out" = $'OK\r' ] || { echo "set printed: $(printf %q "$out")" >&2; exit 1; }
+# The reply once, as it came: the service's own line end and no blank line after it.
+"$cli" set --url "$service_url" --name alice >"$work/out"
+printf 'OK\r\n' | cmp -s - "$work/out" || { echo "set printed: $(od -c "$work/out")" >&2; exit 1; }
 
 out=$("$cli" get --url "$service_url" --name alice)
 [ "$out" = "127.0.0.1" ] || { echo "get printed: $(printf %q "$out")" >&2; exit 1; }
@@ -17,4 +18,22 @@ out=$("$cli" get --url "$service_url" --name nobody)
 status=0
 "$cli" get --url "${service_url%/*}/missing.cgi" --name alice > "$work/out" 2> "$work/err" || status=$?
 [ "$status" = 1 ] && grep -q 404 "$work/err" || { echo "404 gave $status: $(cat "$work/err")" >&2; exit 1; }
+
+# The conventions of a command line: help and version on stdout, misuse on stderr.
+"$cli" --help >"$work/out" 2>"$work/err"
+grep -q '^usage: tolvane-cli' "$work/out" && [ ! -s "$work/err" ]
+"$cli" --version | grep -qx 'tolvane-cli [0-9.]*'
+status=0
+"$cli" frobnicate >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 64 ] && [ ! -s "$work/out" ] && grep -q '^usage: tolvane-cli' "$work/err"
+status=0
+"$cli" get --config "$work/absent.ini" 2>"$work/err" || status=$?
+[ "$status" = 64 ] && grep -qx "tolvane-cli: cannot read the settings file $work/absent.ini: .*" "$work/err" ||
+  { echo "absent --config gave $status: $(cat "$work/err")" >&2; exit 1; }
+
+# A server that is gone: the NG text, then the cause.
+status=0
+"$cli" get --url "http://127.0.0.1:1/" --name alice >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 2 ] && grep -qx 'tolvane-cli: NG:ネットワークへの接続状況を確認してください: .*refused' "$work/err" ||
+  { echo "refused gave $status: $(cat "$work/err")" >&2; exit 1; }
 echo "tolvane-cli against lighttpd: ok"

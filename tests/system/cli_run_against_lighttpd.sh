@@ -6,7 +6,9 @@ source "$(dirname "$0")/lib.sh"
 cli=$1
 start_service
 
-"$cli" run /I1 /Nalice "/U$service_url" --config "$work/none.ini" >"$work/out" 2>"$work/err" &
+: >"$work/empty.ini"
+"$cli" run --interval 1 --name alice --url "$service_url" --config "$work/empty.ini" \
+  >"$work/out" 2>"$work/err" &
 run=$!
 pids+=("$run")
 wait_for "[ \$(wc -l < '$work/out') -ge 1 ]" 300

@@ -1,0 +1,119 @@
+#include "platform/rtl/settings_location.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/scratch_dir.h"
+
+namespace tolvane::rtl {
+namespace {
+
+namespace fs = std::filesystem;
+using test::FileBytes;
+using test::ScratchDir;
+using test::WriteFileBytes;
+
+struct ChoiceCase {
+  const char* title;
+  bool mayWrite;
+  const char* xdgConfigHome;
+  const char* home;
+  bool besideExists;
+  std::string file;  // "BESIDE" for the file beside the executable
+  bool seeded;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.title; }
+
+class ChooseSettingsFileTest : public testing::TestWithParam<ChoiceCase> {
+ protected:
+  ScratchDir folder_;
+};
+
+TEST_P(ChooseSettingsFileTest, PicksThePlaceTheUserMayWrite) {
+  const ChoiceCase& c = GetParam();
+  const std::string beside = folder_ / "tolvane.ini";
+  if (c.besideExists) WriteFileBytes(beside, "[System]\r\n");
+  const SettingsEnvironment env{c.xdgConfigHome, c.home, [&](const std::string& path) {
+                                  EXPECT_EQ(path, beside);
+                                  return c.mayWrite;
+                                }};
+  const SettingsChoice choice = ChooseSettingsFile(beside, env);
+  EXPECT_EQ(choice.file, c.file == "BESIDE" ? beside : c.file);
+  EXPECT_EQ(choice.seed, c.seeded ? beside : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ChooseSettingsFileTest,
+    testing::Values(ChoiceCase{"AWritableFolderKeepsTheFileBeside", true, "/x", "/home/a", true,
+                               "BESIDE", false},
+                    ChoiceCase{"ConfigHomeWhenSet", false, "/cfg", "/home/a", false,
+                               "/cfg/tolvane/tolvane.ini", false},
+                    ChoiceCase{"HomeConfigByDefault", false, "", "/home/a", false,
+                               "/home/a/.config/tolvane/tolvane.ini", false},
+                    ChoiceCase{"ARelativeConfigHomeIsIgnored", false, "cfg", "/home/a", false,
+                               "/home/a/.config/tolvane/tolvane.ini", false},
+                    ChoiceCase{"AnUnwritableFileBesideSeedsIt", false, "", "/home/a", true,
+                               "/home/a/.config/tolvane/tolvane.ini", true},
+                    ChoiceCase{"NoHomeKeepsTheFileBeside", false, "", "", true, "BESIDE", false}),
+    [](const auto& param) { return std::string(param.param.title); });
+
+class PerUserSettingsTest : public testing::Test {
+ protected:
+  SettingsChoice Choice() const {
+    return {(folder_.path() / "config/tolvane/tolvane.ini").string(), seed_};
+  }
+
+  ScratchDir folder_;
+  std::string seed_ = folder_ / "tolvane.ini";
+};
+
+TEST_F(PerUserSettingsTest, TheFirstStartTakesTheSeedOnceAsAWritableFile) {
+  WriteFileBytes(seed_, "[System]\r\nCheckURL=http://a/\r\n");
+  fs::permissions(seed_, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(SettingsFileToRead(Choice()), seed_);
+
+  PrepareSettingsFile(Choice());
+  const fs::path file = Choice().file;
+  EXPECT_EQ(FileBytes(file), "[System]\r\nCheckURL=http://a/\r\n");
+  EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(fs::status(file.parent_path()).permissions(), fs::perms::owner_all);
+  EXPECT_FALSE(fs::exists(file.string() + ".new"));
+  EXPECT_EQ(SettingsFileToRead(Choice()), file);
+
+  // Later starts keep what the user saved.
+  WriteFileBytes(file, "[System]\r\nCheckURL=http://mine/\r\n");
+  PrepareSettingsFile(Choice());
+  EXPECT_EQ(FileBytes(file), "[System]\r\nCheckURL=http://mine/\r\n");
+}
+
+TEST_F(PerUserSettingsTest, WithoutASeedOnlyTheFolderIsMade) {
+  seed_.clear();
+  PrepareSettingsFile(Choice());
+  EXPECT_TRUE(fs::is_directory(fs::path(Choice().file).parent_path()));
+  EXPECT_FALSE(fs::exists(Choice().file));
+  EXPECT_EQ(SettingsFileToRead(Choice()), Choice().file);
+}
+
+TEST(MayWriteSettingsFileTest, FollowsTheFolderAndTheFilesOwnWriteBit) {
+  ScratchDir folder;
+  const std::string file = folder / "tolvane.ini";
+  EXPECT_TRUE(MayWriteSettingsFile(file));  // a new file in a writable folder
+  WriteFileBytes(file, "");
+  EXPECT_TRUE(MayWriteSettingsFile(file));
+  fs::permissions(file, fs::perms::owner_read);
+  EXPECT_FALSE(MayWriteSettingsFile(file));  // read-only by its owner, even for root
+  EXPECT_FALSE(MayWriteSettingsFile(folder / "missing/tolvane.ini"));
+
+  // A link is judged by the file it leads to.
+  ScratchDir other;
+  const std::string target = other / "real.ini";
+  WriteFileBytes(target, "");
+  fs::create_symlink(target, folder / "link.ini");
+  EXPECT_TRUE(MayWriteSettingsFile(folder / "link.ini"));
+}
+
+}  // namespace
+}  // namespace tolvane::rtl

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: built with CPack, installed with apt on this machine,
+# run by a user who cannot write /usr, whose window saves to ~/.config/tolvane/tolvane.ini
+# and closes; then removed again. Runs as root (skipped otherwise) and leaves alone a
+# machine that has the package installed already.
+# Usage: deb_package.sh BUILD_DIR ARTEFACT_DIR
+source "$(dirname "$0")/lib.sh"
+build=$1
+artefacts=$2
+mkdir -p "$artefacts"
+
+skip() { echo "skipped: $*"; exit 77; }
+fail() { echo "$*" >&2; exit 1; }
+[ "$(id -u)" = 0 ] || skip "installing a package needs root"
+command -v apt >/dev/null || skip "no apt here"
+if dpkg-query -W -f='${Status}' tolvane 2>/dev/null | grep -q 'install ok installed'; then
+  skip "a tolvane package is installed already"
+fi
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(cat "$work/cpack.log")"
+debs=("$work"/package/tolvane_*_amd64.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "no single tolvane_<version>_amd64.deb: ${debs[*]}"
+deb=${debs[0]}
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ "$(basename "$deb")" = "tolvane_${version}_amd64.deb" ] || fail "package named $(basename "$deb")"
+dpkg-deb -f "$deb" Depends >"$work/depends"
+grep -q libqt6widgets6 "$work/depends" || fail "Depends: $(cat "$work/depends")"
+dpkg-deb -c "$deb" >"$work/contents.txt"
+grep -q ' ./usr/lib/systemd/user/tolvane-cli.service$' "$work/contents.txt" ||
+  fail "no user unit in /usr/lib/systemd/user"
+mkdir "$work/contents"
+dpkg-deb -x "$deb" "$work/contents"
+for program in tolvane tolvane-cli; do
+  file -b "$work/contents/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+done
+
+installed=0
+remove_package() {
+  if [ "$installed" = 1 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 purge -y tolvane \
+      >"$work/purge.log" 2>&1 || cat "$work/purge.log" >&2
+  fi
+  cleanup
+}
+trap remove_package EXIT
+installed=1
+(cd "$work/package" && DEBIAN_FRONTEND=noninteractive \
+  apt -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "./$(basename "$deb")") \
+  >"$work/apt.log" 2>&1 || fail "apt install: $(cat "$work/apt.log")"
+grep -qx "ExecStart=/usr/bin/tolvane-cli run" /usr/lib/systemd/user/tolvane-cli.service
+if systemd-analyze --version >/dev/null 2>&1; then
+  XDG_RUNTIME_DIR="$work" systemd-analyze --user verify /usr/lib/systemd/user/tolvane-cli.service \
+    >"$work/verify.log" 2>&1 || fail "systemd-analyze: $(cat "$work/verify.log")"
+fi
+
+# A user without any right to /usr, with a home folder of its own in the work folder.
+user_home="$work/home"
+user_runtime="$work/user-runtime"
+mkdir -p "$user_home"
+mkdir -m 700 "$user_runtime"
+chown nobody:nogroup "$user_home" "$user_runtime"
+chmod 755 "$work"
+as_user() {
+  setpriv --reuid=nobody --regid=nogroup --clear-groups -- env -i PATH=/usr/bin:/bin \
+    HOME="$user_home" XDG_RUNTIME_DIR="$user_runtime" DISPLAY="${DISPLAY:-}" LANG=C.UTF-8 "$@"
+}
+as_user tolvane-cli --version | grep -qx "tolvane-cli $version" || fail "tolvane-cli --version"
+
+start_desktop
+as_user tolvane >"$work/tolvane.log" 2>&1 &
+window_pid=$!
+pids+=("$window_pid")
+wait_for "xdotool search --onlyvisible --name '^Tolvane Version '" 300 || fail "$(cat "$work/tolvane.log")"
+window=$(xdotool search --onlyvisible --name '^Tolvane Version ' | head -n 1)
+xdotool windowactivate --sync "$window"
+# Focus starts in the user name box; its 追加 button comes next.
+xdotool type --delay 5 alice
+xdotool key --delay 20 Tab space
+settings="$user_home/.config/tolvane/tolvane.ini"
+wait_for "grep -q '^0=alice' '$settings'" 100 || fail "no entry saved: $(cat "$work/tolvane.log")"
+import -window root "$artefacts/installed-window.png"
+wmctrl -c 'Tolvane Version '
+wait_for "! kill -0 $window_pid" 100 || fail "the window did not close"
+status=0
+wait "$window_pid" || status=$?
+[ "$status" = 0 ] || fail "the window ended with $status: $(cat "$work/tolvane.log")"
+printf '[User]\r\nCount=1\r\n0=alice\r\n' >"$work/expected"
+grep -A2 -F '[User]' "$settings" | cmp -s - "$work/expected" || fail "saved: $(cat -A "$settings")"
+[ "$(stat -c %U "$settings")" = nobody ] || fail "the file belongs to $(stat -c %U "$settings")"
+[ ! -e /usr/bin/tolvane.ini ] || fail "a settings file beside the installed program"
+# The command line reads the same file: its name is there, its check URL is not.
+status=0
+as_user tolvane-cli get 2>"$work/cli.err" || status=$?
+[ "$status" = 64 ] && grep -qxF "tolvane-cli: no check URL: give --url URL or store one in $settings" \
+  "$work/cli.err" || fail "tolvane-cli get gave $status: $(cat "$work/cli.err")"
+echo "Debian package: ok"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# What `cmake --install` puts where: under a prefix in the home folder as under /usr, with
+# the desktop entry, the metainfo and the user unit valid for the tools that read them.
+# Usage: installed_tree.sh BUILD_DIR
+source "$(dirname "$0")/lib.sh"
+build=$1
+
+fail() { echo "$*" >&2; exit 1; }
+
+# A user's own prefix: the unit goes where the user manager looks for it and names this
+# prefix's program, whatever prefix the build was configured with.
+home_prefix="$work/home/.local"
+cmake --install "$build" --prefix "$home_prefix" >"$work/install.log"
+for file in bin/tolvane bin/tolvane-cli share/doc/tolvane/Tolvane.html share/doc/tolvane/README.md \
+  share/applications/tolvane.desktop share/metainfo/tolvane.metainfo.xml \
+  share/icons/hicolor/scalable/apps/tolvane.svg share/man/man1/tolvane.1.gz \
+  share/man/man1/tolvane-cli.1.gz share/systemd/user/tolvane-cli.service; do
+  [ -f "$home_prefix/$file" ] || fail "missing after install: $file"
+done
+for size in 16 32 48 64 128 256; do
+  png="$home_prefix/share/icons/hicolor/${size}x${size}/apps/tolvane.png"
+  file -b "$png" | grep -q "PNG image data, $size x $size" || fail "icon $size: $(file -b "$png")"
+done
+[ ! -e "$home_prefix/lib/systemd" ] || fail "a user unit under lib/, where no user manager looks"
+unit="$home_prefix/share/systemd/user/tolvane-cli.service"
+grep -qx "ExecStart=$home_prefix/bin/tolvane-cli run" "$unit" || fail "$(grep ExecStart "$unit")"
+grep -qx "RestartPreventExitStatus=64" "$unit" || fail "exit status 64 restarts the unit"
+! grep -Eq '^(Wants|After)=.*network-online' "$unit" || fail "network-online.target in a user unit"
+
+desktop-file-validate "$home_prefix/share/applications/tolvane.desktop"
+# The program has no domain of its own to form a reverse-DNS id from: its id is its name.
+appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
+  "$home_prefix/share/metainfo/tolvane.metainfo.xml" >"$work/appstream.log" ||
+  fail "$(cat "$work/appstream.log")"
+for page in tolvane tolvane-cli; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$home_prefix/share/man/man1/$page.1.gz" \
+    >/dev/null 2>"$work/man.log"
+  [ ! -s "$work/man.log" ] || fail "man $page: $(cat "$work/man.log")"
+done
+
+# systemd checks the unit as the user manager would load it, program and manual page included.
+if systemd-analyze --version >/dev/null 2>&1; then
+  MANPATH="$home_prefix/share/man" XDG_RUNTIME_DIR="$work" systemd-analyze --user verify "$unit" \
+    >"$work/verify.log" 2>&1 ||
+    fail "systemd-analyze: $(cat "$work/verify.log")"
+fi
+
+# The system prefix, as a package installs it.
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install-usr.log"
+unit="$work/root/usr/lib/systemd/user/tolvane-cli.service"
+[ -f "$unit" ] || fail "no user unit in /usr/lib/systemd/user"
+grep -qx "ExecStart=/usr/bin/tolvane-cli run" "$unit" || fail "$(grep ExecStart "$unit")"
+[ -f "$work/root/usr/share/doc/tolvane/Tolvane.html" ] || fail "no help page in /usr/share/doc/tolvane"
+echo "installed tree: ok"
