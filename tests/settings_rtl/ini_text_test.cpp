@@ -61,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"[S]\r\r\r\nk=a\r\r\r\nj=b", "S", "j", "b"}, Lookup{"[S]\nk=a\r", "S", "k", "a"},
         Lookup{"[S]\nk=a\r\r", "S", "k", "a"},
         Lookup{"\xEF\xBB\xBF[System]\r\nCheckURL=x\r\n", "System", "CheckURL", "x"},
-        Lookup{"[T]\n\xEF\xBB\xBF[S]\nk=1\n", "S", "k", {}}, Lookup{"[S]\nk= a \0 b\n"s, "S", "k", "a"},
-        Lookup{"[S]\nk=\0\n"s, "S", "k", ""}));
+        Lookup{"[T]\n\xEF\xBB\xBF[S]\nk=1\n", "S", "k", {}},
+        Lookup{"[S]\nk= a \0 b\n"s, "S", "k", "a"}, Lookup{"[S]\nk=\0\n"s, "S", "k", ""}));
 
 struct Edit {
   AnsiString before;
