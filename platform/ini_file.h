@@ -1,7 +1,7 @@
 #pragma once
 
-#include <map>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -62,7 +62,7 @@ class TIniFile {
   // The writes not yet in the file, each key once with its last value, in the order of
   // their first writes, which decides where new keys go.
   std::vector<std::pair<std::pair<AnsiString, AnsiString>, AnsiString>> writes_;
-  std::map<std::pair<AnsiString, AnsiString>, size_t> writeIndex_;  // by folded names
+  std::unordered_map<AnsiString, size_t> writeIndex_;  // by folded section LF folded key
 };
 
 }  // namespace tolvane

@@ -63,7 +63,7 @@ AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key
 void TIniFile::WriteString(const AnsiString& section, const AnsiString& key,
                            const AnsiString& value) {
   const auto [at, added] =
-      writeIndex_.try_emplace({FoldedText(section), FoldedText(key)}, writes_.size());
+      writeIndex_.try_emplace(FoldedText(section) + '\n' + FoldedText(key), writes_.size());
   if (added) {
     writes_.push_back({{section, key}, value});
   } else {

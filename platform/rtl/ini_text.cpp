@@ -157,8 +157,12 @@ void IniText::EndLastLine() {
 }
 
 AnsiString IniText::Text() const {
-  AnsiString text = byteOrderMark_;
-  for (const Line& line : lines_) text += line.content + line.end;
+  size_t size = byteOrderMark_.size();
+  for (const Line& line : lines_) size += line.content.size() + line.end.size();
+  AnsiString text;
+  text.reserve(size);
+  text += byteOrderMark_;
+  for (const Line& line : lines_) text.append(line.content).append(line.end);
   return text;
 }
 
