@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -58,18 +59,24 @@ class ChildProcess {
     return ReadByte(byte, bound) && byte == '+';
   }
 
-  // In the parent: the child's report, or nullopt when it did not end in time (it is then
-  // killed) or ended without one.
+  // In the parent: the child's report, or nullopt when it did not end within the bound
+  // (it is then killed) or ended without one.
   std::optional<std::string> AwaitReport(std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const auto left = [deadline] {
+      return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now()),
+                      std::chrono::milliseconds(0));
+    };
     char byte = 0;
-    while (ReadByte(byte, bound) && byte == '+') {
+    while (ReadByte(byte, left()) && byte == '+') {
     }
     if (byte != '=') {
       Kill();
       return std::nullopt;
     }
     std::string report;
-    while (ReadByte(byte, bound)) report += byte;
+    while (ReadByte(byte, left())) report += byte;
     Kill();
     return report;
   }

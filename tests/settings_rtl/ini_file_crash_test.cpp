@@ -253,8 +253,8 @@ TEST(TIniFileConcurrent, SavesOfTwoProcessesNeverMix) {
     seen.insert(FileBytes(path).value_or("(missing)"));
     std::this_thread::sleep_for(1ms);
   }
-  EXPECT_EQ(one.AwaitReport(20s), "saved");
-  EXPECT_EQ(two.AwaitReport(20s), "saved");
+  EXPECT_EQ(one.AwaitReport(5s), "saved");
+  EXPECT_EQ(two.AwaitReport(5s), "saved");
 
   for (const std::string& bytes : seen) {
     EXPECT_TRUE(bytes == kForeign || bytes == firstSaved || bytes == secondSaved)
