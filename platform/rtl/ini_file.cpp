@@ -46,6 +46,7 @@ TIniFile::~TIniFile() = default;
 rtl::IniFileState TIniFile::ReadText() const {
   const rtl::IniFileContents contents = rtl::ReadIniFile(fileName_);
   text_ = std::make_unique<rtl::IniText>(contents.text);
+  fileText_ = contents.text;
   for (const auto& [where, value] : writes_) text_->Set(where.first, where.second, value);
   return contents.state;
 }
@@ -77,13 +78,17 @@ void TIniFile::UpdateFile() {
   // The writes go onto the file as it is when its lock is held, so that lines another
   // process saved since this one read the file are kept.
   std::unique_ptr<rtl::IniText> written;
+  AnsiString newText;
   const bool replaced = rtl::ReplaceIniFile(fileName_, [&](const AnsiString& current) {
+    // Unchanged since it was read, the file with the writes is the text held already.
+    if (text_ && current == fileText_) return newText = text_->Text();
     written = std::make_unique<rtl::IniText>(current);
     for (const auto& [where, value] : writes_) written->Set(where.first, where.second, value);
-    return written->Text();
+    return newText = written->Text();
   });
   if (!replaced) throw FileError(rtl::texts::kCannotWriteFile, fileName_);
-  text_ = std::move(written);
+  if (written) text_ = std::move(written);
+  fileText_ = std::move(newText);
   writes_.clear();
   writeIndex_.clear();
 }
