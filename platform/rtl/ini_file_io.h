@@ -2,18 +2,19 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 
 #include "platform/ansi_string.h"
 
 // The settings file on the disk: the two things the settings need of a file system, one
 // implementation per system (ini_file_io_posix.cpp; a Windows one follows the same rules
-// with its own calls). Paths are the file system's bytes (UTF-8 on Linux).
+// with its own calls). Paths are the file system's bytes (UTF-8 on Linux; code page 932 on
+// Windows, turned into UTF-16 for the wide calls). Neither function throws for a file
+// system's answer; edit may throw, and its error passes through after the lock is released.
 namespace tolvane::rtl {
 
 // The largest settings file read or written: far above any real one (ten thousand
-// remembered entries of a usual length come to a few hundred kilobytes), low enough that a
-// link to an endless device or a damaged file cannot exhaust memory.
+// remembered entries of a usual length in each list come to about a megabyte), low enough
+// that a link to an endless device or a damaged file cannot exhaust memory.
 constexpr size_t kLargestIniFile = size_t{16} << 20;
 
 enum class IniFileState {
@@ -51,9 +52,18 @@ IniFileContents ReadIniFile(const AnsiString& path);
 //    permissions; flush it to the disk; rename it over the file; flush the folder.
 // 6. Release the lock.
 // Returns false on any refusal or failure, after removing its new file: the file is then
-// exactly as it was. The Windows twin: a lock with LockFileEx on "<file>.lock" (opened to be
-// shared for reading, writing and deleting), FlushFileBuffers on the new file, and
-// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH for the rename.
+// exactly as it was.
+//
+// The Windows twin: a regular file is one whose handle has GetFileType FILE_TYPE_DISK and
+// no FILE_ATTRIBUTE_DIRECTORY (device names such as CON or NUL are not). MoveFileExW
+// replaces a symbolic link itself, so the replace first resolves the path to the file it
+// ends at (GetFinalPathNameByHandleW on a handle of the existing file) and works there. The
+// lock is LockFileEx (LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, retried within
+// kIniLockWaitMs) on "<file>.lock" opened with FILE_SHARE_READ | FILE_SHARE_WRITE |
+// FILE_SHARE_DELETE; the new file is made with CREATE_NEW, flushed with FlushFileBuffers,
+// and renamed with MoveFileExW (MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH), which
+// needs no flush of the folder. A read-only attribute counts as the owner's missing write
+// permission.
 bool ReplaceIniFile(const AnsiString& path,
                     const std::function<AnsiString(const AnsiString& text)>& edit);
 
