@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "platform/rtl/blocking_wait.h"
@@ -209,6 +210,23 @@ TEST_F(CliSettingsTest, AFileWithoutTheValuesIsMissingInput) {
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.err, "URLが指定されていません\n");
   EXPECT_TRUE(server_.RequestHeads().empty());
+}
+
+// A folder in the settings file's place is said to be no settings file, not taken as an
+// empty one; a command that needs nothing from the file does not look at it.
+TEST_F(CliSettingsTest, ASettingsFileThatIsNoFileIsReported) {
+  const std::string own = folder_ / "tolvane.ini";
+  std::filesystem::create_directory(own);
+  const std::string url = server_.BaseUrl() + "/r.cgi";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"get", "--name", "a"},
+        std::vector<std::string>{"run", "/U" + url, "/Na"}}) {
+    const CliRun run = RunWith(args, own, 1);
+    EXPECT_EQ(run.status, kExitUsage) << args[0];
+    EXPECT_EQ(run.err, own + " は通常のファイルではないため読み込めません\n") << args[0];
+  }
+  EXPECT_EQ(RunWith({"set", "--url", url, "--name", "a"}, own).status, 0);
+  EXPECT_EQ(server_.RequestHeads().size(), 1u);
 }
 
 struct PeriodicCase {
