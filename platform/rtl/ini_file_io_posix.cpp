@@ -135,7 +135,8 @@ int OpenLock(const AnsiString& file, std::optional<mode_t> fileMode) {
 // Whether name is a new file of a replace of the file named base: "<base>.new", as an
 // earlier version made it, or "<base>.<digits>.<hex digits>.new".
 bool IsNewFileOf(std::string_view name, std::string_view base) {
-  if (!name.starts_with(base) || !name.ends_with(".new")) return false;
+  if (name.size() < base.size() + 4 || !name.starts_with(base) || !name.ends_with(".new"))
+    return false;
   std::string_view middle = name.substr(base.size(), name.size() - base.size() - 4);
   if (middle.empty()) return true;
   if (!middle.starts_with('.')) return false;

@@ -137,6 +137,28 @@ TEST(TIniFileSave, ALeftoverNewFileIsNeitherReadNorKept) {
   EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
 }
 
+// New files of killed saves are only ever made under the lock, so a save removes them; any
+// other file beside the settings file stays.
+TEST(TIniFileSave, RemovesOnlyTheNewFilesOfEarlierSaves) {
+  ScratchDir dir;
+  WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=saved\r\n");
+  const std::vector<std::string> removed = {"tolvane.ini.new", "tolvane.ini.123.0fa9.new"};
+  const std::vector<std::string> kept = {"tolvane.ini.12.xyz.new", "tolvane.ini.mine.new",
+                                         "tolvane.ini.123.0fa9.new.txt", "other.ini.1.a.new",
+                                         "tolvane.ini.1.a.new.d"};
+  for (const auto& names : {removed, kept}) {
+    for (const std::string& name : names)
+      WriteFileBytes(dir / name, "[System]\r\nCheckURL=torn\r\n");
+  }
+  std::filesystem::create_directory(dir / "tolvane.ini.9.b.new");
+  TIniFile ini(dir / "tolvane.ini");
+  EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "saved");
+  Save(ini, "System", "Username", "u");
+  for (const std::string& name : removed) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "tolvane.ini.9.b.new"));
+}
+
 // Tests run as root, so most places that cannot be written are made of the wrong kind of file.
 struct Unwritable {
   const char* what;
