@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <set>
@@ -111,13 +112,20 @@ TEST(TIniFileKilled, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
 
   ScratchDir dir;
   const std::string path = dir / "tolvane.ini";
-  // How long a save takes here, so that the kills spread over the whole of one.
+  const auto savingChild = [&] {
+    return std::make_unique<ChildProcess>([&](ChildProcess& self) {
+      TIniFile ini(path);
+      self.Progress();
+      Save(ini, after);
+      return std::string("saved");
+    });
+  };
+  // How long a save takes in a child here, so that the kills spread over the whole of one.
   WriteFileBytes(path, old);
+  const auto timed = savingChild();
+  ASSERT_TRUE(timed->AwaitProgress(10s));
   const auto start = std::chrono::steady_clock::now();
-  {
-    TIniFile ini(path);
-    Save(ini, after);
-  }
+  ASSERT_EQ(timed->AwaitReport(10s), "saved");
   const auto saveTime = std::chrono::steady_clock::now() - start;
 
   std::mt19937 random(20261215);
@@ -128,15 +136,10 @@ TEST(TIniFileKilled, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile) {
   int kills = 0;
   for (; kills < 100 && std::chrono::steady_clock::now() < deadline; ++kills) {
     WriteFileBytes(path, old);
-    ChildProcess child([&](ChildProcess& self) {
-      TIniFile ini(path);
-      self.Progress();
-      Save(ini, after);
-      return std::string("saved");
-    });
-    ASSERT_TRUE(child.AwaitProgress(10s));
+    const auto child = savingChild();
+    ASSERT_TRUE(child->AwaitProgress(10s));
     std::this_thread::sleep_for(std::chrono::nanoseconds(delayNs(random)));
-    child.Kill();
+    child->Kill();
 
     const std::string bytes = FileBytes(path).value_or("(missing)");
     const bool whole = bytes == old || bytes == saved;
