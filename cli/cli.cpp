@@ -7,6 +7,8 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/service_client.h"
+#include "platform/rtl/ini_file_io.h"
 #include "resources/texts.h"
 
 namespace tolvane::cli {
@@ -24,6 +26,22 @@ int Help(CliContext& context) {
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 std::ostream& Complain(CliContext& context) { return context.err << texts::kCliPrefix; }
+
+bool LoadSettingsFile(TIniFile& file, CliContext& context) {
+  try {
+    file.Load();
+    return true;
+  } catch (const EIniFileException&) {
+    std::error_code error;
+    const std::filesystem::path path(file.FileName());
+    const char* why = !std::filesystem::is_regular_file(path, error) ? texts::kCliNotAFile
+                      : std::filesystem::file_size(path, error) > rtl::kLargestIniFile
+                          ? texts::kCliFileTooLarge
+                          : texts::kCliFileUnreadable;
+    Complain(context) << texts::kCliCannotReadConfig << file.FileName() << ": " << why << '\n';
+    return false;
+  }
+}
 
 Option TakeOption(const std::vector<std::string>& args, std::size_t& i, const char* name,
                   std::optional<std::string>& value) {

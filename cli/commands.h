@@ -31,6 +31,10 @@ std::ostream& Complain(CliContext& context);
 std::optional<std::string> SettingsFileOf(const std::optional<std::string>& config,
                                           CliContext& context);
 
+// Reads the settings file; false, after saying why, when it is there but is not read (no
+// regular file, too large, unreadable), so that a run never goes on as if it were empty.
+bool LoadSettingsFile(TIniFile& file, CliContext& context);
+
 enum class Option { Absent, Taken, MissingValue };
 
 // Takes "--name VALUE" or "--name=VALUE" at args[i] into value, moving i past the value.

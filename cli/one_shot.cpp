@@ -68,7 +68,8 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   if (call->help) return Help(context);
   const std::optional<std::string> settingsFile = SettingsFileOf(call->config, context);
   if (!settingsFile) return kExitUsage;
-  const TIniFile file(*settingsFile);
+  TIniFile file(*settingsFile);
+  if ((!call->url || !call->name) && !LoadSettingsFile(file, context)) return kExitUsage;
   const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, context);
   const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, context);
   if (!url || !name) return kExitUsage;

@@ -54,7 +54,8 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   // then the options.
   const std::optional<std::string> settingsFile = SettingsFileOf(config, context);
   if (!settingsFile) return kExitUsage;
-  const TIniFile file(*settingsFile);
+  TIniFile file(*settingsFile);
+  if (!LoadSettingsFile(file, context)) return kExitUsage;
   tyUserData data;
   data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
   data.UserName = file.ReadString(settings::kSystem, settings::kUsername, "");

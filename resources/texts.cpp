@@ -79,5 +79,8 @@ const char kCliNoCheckURL[] = "no check URL: give --url URL or store one in ";
 const char kCliNoUserName[] = "no user name: give --name NAME or store one in ";
 const char kCliBadInterval[] = "the interval is not a whole number of minutes";
 const char kCliCannotReadConfig[] = "cannot read the settings file ";
+const char kCliNotAFile[] = "not a regular file";
+const char kCliFileTooLarge[] = "larger than 16 MiB";
+const char kCliFileUnreadable[] = "cannot be read";
 
 }  // namespace tolvane::texts

@@ -74,5 +74,8 @@ extern const char kCliNoCheckURL[];
 extern const char kCliNoUserName[];
 extern const char kCliBadInterval[];
 extern const char kCliCannotReadConfig[];
+extern const char kCliNotAFile[];
+extern const char kCliFileTooLarge[];
+extern const char kCliFileUnreadable[];
 
 }  // namespace tolvane::texts

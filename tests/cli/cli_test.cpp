@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 #include <stop_token>
 #include <thread>
@@ -295,6 +296,24 @@ TEST_F(CliSettingsTest, AFileWithoutTheValuesIsMissingInput) {
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.err, "tolvane-cli: no check URL: give --url URL or store one in " + own + "\n");
   EXPECT_TRUE(server_.RequestHeads().empty());
+}
+
+// A folder in the settings file's place is said to be no settings file, not taken as an
+// empty one; a command that needs nothing from the file does not look at it.
+TEST_F(CliSettingsTest, ASettingsFileThatIsNoFileIsReported) {
+  const std::string own = folder_ / "tolvane.ini";
+  std::filesystem::create_directory(own);
+  const std::string url = server_.BaseUrl() + "/r.cgi";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"get", "--name", "a"},
+        std::vector<std::string>{"run", "/U" + url, "/Na"}}) {
+    const CliRun run = RunWith(args, own, 1);
+    EXPECT_EQ(run.status, kExitUsage) << args[0];
+    EXPECT_EQ(run.err, "tolvane-cli: cannot read the settings file " + own + ": not a regular file\n")
+        << args[0];
+  }
+  EXPECT_EQ(RunWith({"set", "--url", url, "--name", "a"}, own).status, 0);
+  EXPECT_EQ(server_.RequestHeads().size(), 1u);
 }
 
 struct PeriodicCase {
