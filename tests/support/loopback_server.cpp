@@ -158,7 +158,12 @@ void LoopbackServer::Serve(int handle) {
     headArrived_.notify_all();
     handler_(connection);
   }
-  ::shutdown(handle, SHUT_WR);
+  if (connection.reset_) {
+    const linger abort{1, 0};
+    ::setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  } else {
+    ::shutdown(handle, SHUT_WR);
+  }
   ::close(handle);
 }
 

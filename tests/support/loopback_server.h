@@ -24,6 +24,8 @@ class LoopbackServer {
     void Send(std::string_view bytes);
     // Waits without sending until the client closes the connection or the server stops.
     void WaitForClientClose();
+    // Ends the connection with a reset in place of an orderly close.
+    void Reset() { reset_ = true; }
 
    private:
     friend class LoopbackServer;
@@ -36,6 +38,7 @@ class LoopbackServer {
     int stopHandle_;
     std::string head_;
     bool gone_ = false;
+    bool reset_ = false;
   };
   using Handler = std::function<void(Connection&)>;
 
