@@ -35,7 +35,12 @@ done
 stop=$(date +%s)
 kill -TERM "$run_pid"
 for _ in $(seq 20); do kill -0 "$run_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$run_pid" 2>/dev/null; then echo "SIGTERM did not end the run within 2 s"; exit 1; fi
+failed=0
+if kill -0 "$run_pid" 2>/dev/null; then
+  echo "SIGTERM did not end the run within 2 s"
+  kill -KILL "$run_pid"
+  failed=1
+fi
 run_pid=
 
 missed=$(awk -v start="$start" -v stop="$stop" '
@@ -47,3 +52,4 @@ if [ -n "$missed" ]; then
   exit 1
 fi
 echo "a set request in every one of $(((stop - start) / 60)) minutes"
+exit $failed
