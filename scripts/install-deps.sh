@@ -2,7 +2,7 @@
 # Installs what building, running and testing Tolvane needs on Debian 12 (run as root).
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ pkg-config clang-format libgtest-dev libgmock-dev qt6-base-dev
+  cmake ninja-build g++ pkg-config clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev qt6-base-dev
   fonts-ipafont-gothic
   librsvg2-bin
   desktop-file-utils appstream dpkg-dev file man-db

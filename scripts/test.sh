@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Tolvane and runs every test: the unit, window and system tests, then the unit and
-# window tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# window tests once more under AddressSanitizer and UndefinedBehaviorSanitizer, then a short,
+# repeatable run of each fuzz target (clang's libFuzzer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -11,3 +12,6 @@ ctest --preset default -j2
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan -j2
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --preset fuzz -j2

@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(Urls, ParseUrlErrorTest,
                                          "ftp://example.com/", "", "http:///x", "http://:80/",
                                          "h:/x", "h:abc/x", "h:0/x", "h:65536/x", "h:-1",
                                          "h:123456", "[::1/x", "[::1]x/", "h/x\r\nX-Injected: 1",
-                                         "h/x\ny", "h/\x01", "h/\x7f", "h/x\ty"));
+                                         "h/x\ny", "h/\x01", "h/\x7f", "h/x\ty",
+                                         // Found by fuzzing: brackets that a redirect lost.
+                                         "http://[[x]:649/"));
 
 struct RequestCase {
   const char* url;

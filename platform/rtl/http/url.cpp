@@ -78,6 +78,8 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
     const auto close = authority.find(']');
     if (close == std::string_view::npos) throw EHttpError("Unclosed IPv6 address in URL: " + url);
     parsed.host = authority.substr(1, close - 1);
+    // A bracket inside the brackets could not be written back into a URL that reads the same.
+    if (parsed.host.find('[') != std::string::npos) throw EHttpError("Invalid host in URL: " + url);
     const auto after = authority.substr(close + 1);
     if (!after.empty() && !after.starts_with(':')) throw EHttpError("Invalid host in URL: " + url);
     hasPort = !after.empty();

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# On-demand benchmarks (not part of the tests): builds what they need, measures Tolvane
+# against baselines side by side in one run on this machine, prints the table and keeps it
+# in bench/RESULTS.md. Every server here binds 127.0.0.1.
+#   bash bench/run.sh            (RUNS=… repeats each one-shot measure, 100 by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+runs=${RUNS:-100}
+settings_cap=${SETTINGS_CAP:-120}  # seconds one settings step may take before it is cut
+
+cmake --preset default >/dev/null
+cmake --build build/default --target tolvane-cli bench_programs
+out=$root/build/bench
+mkdir -p "$out"
+for program in static_server minimal_get measure; do
+  cc -O2 -Wall -Wextra -Werror -o "$out/$program" "bench/$program.c"
+done
+cli=$root/build/default/bin/tolvane-cli
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$out/static_server" >"$work/server.log" &
+server_pid=$!
+for _ in $(seq 50); do [ -s "$work/server.log" ] && break; sleep 0.1; done
+port=$(head -1 "$work/server.log")
+base=http://127.0.0.1:$port/r.cgi
+requests() { grep -c '^GET ' "$work/server.log" || true; }
+
+# measure COMMAND…: prints "wall_us cpu_us maxrss_kib" of one run.
+measure() { "$out/measure" "$@" 2>&1 >/dev/null | tail -1; }
+
+# one_shot NAME COMMAND…: RUNS runs, interleaved by the caller; keeps the sums.
+declare -A wall cpu peak
+one_shot() {
+  local name=$1
+  shift
+  read -r w c m < <(measure "$@")
+  wall[$name]=$((${wall[$name]:-0} + w))
+  cpu[$name]=$((${cpu[$name]:-0} + c))
+  ((m > ${peak[$name]:-0})) && peak[$name]=$m
+  return 0
+}
+
+echo "== get: $runs runs each, interleaved"
+for _ in $(seq "$runs"); do
+  one_shot tolvane "$cli" get --url "$base" --name alice --config "$work/none.ini"
+  one_shot curl curl -s "$base?get=alice"
+  one_shot minimal "$out/minimal_get" "$base?get=alice"
+done
+
+echo "== run: one registration each, $((runs / 10)) times"
+cat >"$work/inadyn.conf" <<CONF
+period = 300
+custom bench {
+    hostname = localhost
+    username = bench
+    password = bench
+    ssl = false
+    ddns-server = 127.0.0.1:$port
+    ddns-path = "/r.cgi?set=alice&host=%h"
+    checkip-server = 127.0.0.1:$port
+    checkip-path = "/r.cgi?get=alice"
+    checkip-ssl = false
+    ddns-response = "203.0.113.7"
+}
+CONF
+run_tolvane() {
+  local before pid_file=$work/run.pid
+  before=$(requests)
+  rm -f "$pid_file"
+  MEASURE_PIDFILE=$pid_file "$out/measure" "$cli" run /I1 /Nalice "/U$base" \
+    --config "$work/none.ini" >/dev/null 2>"$work/run.measure" &
+  local measurer=$!
+  # The pair is sent at once; then the run waits for its next minute.
+  for _ in $(seq 100); do (($(requests) >= before + 2)) && [ -s "$pid_file" ] && break; sleep 0.05; done
+  kill -TERM "$(cat "$pid_file")"
+  wait "$measurer" || true
+  read -r w c m < <(tail -1 "$work/run.measure")
+  cpu[run_tolvane]=$((${cpu[run_tolvane]:-0} + c))
+  ((m > ${peak[run_tolvane]:-0})) && peak[run_tolvane]=$m
+  return 0
+}
+for _ in $(seq $((runs / 10))); do
+  run_tolvane
+  one_shot run_inadyn inadyn --once --force --foreground --no-pidfile --cache-dir="$work" \
+    -f "$work/inadyn.conf" -l none
+done
+
+echo "== window: $((runs / 5)) starts each, offscreen"
+for _ in $(seq $((runs / 5))); do
+  QT_QPA_PLATFORM=offscreen one_shot window "$root/build/default/bench/bench_window_start"
+  QT_QPA_PLATFORM=offscreen one_shot bare_window "$root/build/default/bench/bench_bare_window"
+done
+rm -f "$root/build/default/bench/bench_window_start.ini"
+
+echo "== settings: open and save"
+declare -A settings
+for entries in 10 1000 10000; do
+  file=$work/settings-$entries.ini
+  "$root/build/default/bench/bench_settings" make "$entries" "$file"
+  for step in open save; do
+    settings[$step-$entries]=$(timeout "$settings_cap" \
+      "$root/build/default/bench/bench_settings" "$step" "$entries" "$file" || echo "")
+  done
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "—"; else printf "%.2f", a / b }'; }
+ms() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.2f", t / n / 1000 }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.2f", k / 1024 }'; }
+cell() { if [ -n "$1" ]; then printf '%.1f' "$1"; else printf '> %s' "$((settings_cap * 1000))"; fi; }
+regs=$((runs / 10))
+starts=$((runs / 5))
+
+table=$(
+  cat <<TABLE
+| Measure | Tolvane | Baseline | Ratio |
+|---|---|---|---|
+| \`get\` wall time, ms per run, vs the minimal C client | $(ms "${wall[tolvane]}" "$runs") | $(ms "${wall[minimal]}" "$runs") | $(ratio "${wall[tolvane]}" "${wall[minimal]}") |
+| \`get\` wall time, ms per run, vs \`curl -s\` | $(ms "${wall[tolvane]}" "$runs") | $(ms "${wall[curl]}" "$runs") | $(ratio "${wall[tolvane]}" "${wall[curl]}") |
+| \`get\` peak memory, MiB, vs the minimal C client | $(mib "${peak[tolvane]}") | $(mib "${peak[minimal]}") | $(ratio "${peak[tolvane]}" "${peak[minimal]}") |
+| \`get\` peak memory, MiB, vs \`curl -s\` | $(mib "${peak[tolvane]}") | $(mib "${peak[curl]}") | $(ratio "${peak[tolvane]}" "${peak[curl]}") |
+| \`run\` peak memory, MiB, vs inadyn | $(mib "${peak[run_tolvane]}") | $(mib "${peak[run_inadyn]}") | $(ratio "${peak[run_tolvane]}" "${peak[run_inadyn]}") |
+| \`run\` CPU, ms per registration, vs inadyn | $(ms "${cpu[run_tolvane]}" "$regs") | $(ms "${cpu[run_inadyn]}" "$regs") | $(ratio "${cpu[run_tolvane]}" "${cpu[run_inadyn]}") |
+| window start, ms, vs a bare Qt window | $(ms "${wall[window]}" "$starts") | $(ms "${wall[bare_window]}" "$starts") | $(ratio "${wall[window]}" "${wall[bare_window]}") |
+| window peak memory, MiB, vs a bare Qt window | $(mib "${peak[window]}") | $(mib "${peak[bare_window]}") | $(ratio "${peak[window]}" "${peak[bare_window]}") |
+| settings open, ms, 1000 entries vs 10 | $(cell "${settings[open-1000]}") | $(cell "${settings[open-10]}") | $(ratio "${settings[open-1000]}" "${settings[open-10]}") |
+| settings open, ms, 10000 entries vs 10 | $(cell "${settings[open-10000]}") | $(cell "${settings[open-10]}") | $(ratio "${settings[open-10000]}" "${settings[open-10]}") |
+| settings save, ms, 1000 entries vs 10 | $(cell "${settings[save-1000]}") | $(cell "${settings[save-10]}") | $(ratio "${settings[save-1000]}" "${settings[save-10]}") |
+| settings save, ms, 10000 entries vs 10 | $(cell "${settings[save-10000]}") | $(cell "${settings[save-10]}") | $(ratio "${settings[save-10000]}" "${settings[save-10]}") |
+TABLE
+)
+machine="$(uname -srm), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
+{
+  echo "# Benchmark results"
+  echo
+  echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $machine; commit $(git rev-parse --short HEAD)."
+  echo "$runs runs of each one-shot command, interleaved; $regs registrations each; $starts window starts each."
+  echo "Peak memory is the largest resident set of any run. A settings step cut after $settings_cap s shows as \"> $((settings_cap * 1000))\"."
+  echo
+  echo "$table"
+} >bench/RESULTS.md
+echo
+echo "$table"
