@@ -9,11 +9,12 @@ int main(int argc, char** argv) {
   tolvane::TBlockingWait wait;
   // The window program's settings file: both programs lie in one folder and share it.
   const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  tolvane::cli::CliContext context{
-      .out = std::cout,
-      .err = std::cerr,
-      .wait = wait,
-      .settingsFile = (folder / "tolvane.ini").string(),
-      .makeTicker = [] { return std::make_unique<tolvane::cli::SignalTicker>(); }};
+  tolvane::cli::CliContext context{.out = std::cout,
+                                   .err = std::cerr,
+                                   .wait = wait,
+                                   .settingsFile = (folder / "tolvane.ini").string(),
+                                   .makeTicker = [](std::chrono::milliseconds period) {
+                                     return std::make_unique<tolvane::cli::SignalTicker>(period);
+                                   }};
   return tolvane::cli::RunCli({argv + 1, argv + argc}, context);
 }

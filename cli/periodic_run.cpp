@@ -62,7 +62,8 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
     return kExitUsage;
   }
 
-  const std::unique_ptr<Ticker> ticker = context.makeTicker();
+  const std::unique_ptr<Ticker> ticker =
+      context.makeTicker(std::chrono::milliseconds(autorun::kTickMilliseconds));
   ServiceClient client(context.wait);
   ShownTexts shown;
   const auto sendPair = [&] {

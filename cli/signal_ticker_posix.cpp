@@ -4,16 +4,11 @@
 #include <ctime>
 
 #include "cli/signal_ticker.h"
+#include "cli/tick_schedule.h"
 
 namespace tolvane::cli {
 
-namespace {
-
-constexpr std::chrono::milliseconds kPeriod(60000);
-
-}  // namespace
-
-SignalTicker::SignalTicker() {
+SignalTicker::SignalTicker(std::chrono::milliseconds period) : period_(period) {
   sigemptyset(&stopSignals_);
   sigaddset(&stopSignals_, SIGINT);
   sigaddset(&stopSignals_, SIGTERM);
@@ -23,14 +18,12 @@ SignalTicker::SignalTicker() {
 SignalTicker::~SignalTicker() { pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr); }
 
 bool SignalTicker::WaitForTick() {
-  using std::chrono::steady_clock;
-  const steady_clock::time_point now = steady_clock::now();
-  next_ = started_ ? next_ + kPeriod : now + kPeriod;
+  const TickClock::time_point now = TickClock::now();
+  next_ = NextTick(started_ ? next_ : now, now, period_);
   started_ = true;
-  while (next_ <= now) next_ += kPeriod;
   for (;;) {
-    const auto left = next_ - steady_clock::now();
-    if (left <= steady_clock::duration::zero()) return true;
+    const auto left = next_ - TickClock::now();
+    if (left <= TickClock::duration::zero()) return true;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
     const timespec timeout{
         static_cast<std::time_t>(seconds.count()),

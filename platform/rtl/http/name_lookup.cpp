@@ -20,11 +20,29 @@ struct Lookup {
   std::exception_ptr error;
 };
 
+std::mutex overrideMutex;
+Resolver overridden;  // empty: the system's resolver
+
+Resolver CurrentResolver() {
+  const std::lock_guard lock(overrideMutex);
+  return overridden ? overridden : Resolver(ResolveHost);
+}
+
 }  // namespace
+
+ResolverOverride::ResolverOverride(Resolver resolve) {
+  const std::lock_guard lock(overrideMutex);
+  overridden = std::move(resolve);
+}
+
+ResolverOverride::~ResolverOverride() {
+  const std::lock_guard lock(overrideMutex);
+  overridden = nullptr;
+}
 
 std::vector<SocketAddress> LookupHost(const std::string& host, int port,
                                       std::chrono::milliseconds timeout) {
-  return LookupHostWith(ResolveHost, host, port, timeout);
+  return LookupHostWith(CurrentResolver(), host, port, timeout);
 }
 
 std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,
