@@ -93,7 +93,7 @@ struct TickCase {
 };
 
 void PrintTo(const TickCase& c, std::ostream* os) {
-  *os << "interval " << c.interval;
+  *os << "interval " << c.interval << ", " << c.ticks << " ticks";
   if (c.restartAfter != 0) *os << ", restarted after tick " << c.restartAfter;
 }
 
