@@ -65,7 +65,9 @@ class RefusingPort {
     auto* generic = reinterpret_cast<sockaddr*>(&address);
     if (handle_ < 0 || ::bind(handle_, generic, length) != 0 ||
         ::getsockname(handle_, generic, &length) != 0) {
-      throw std::system_error(errno, std::generic_category(), "bind");
+      const int error = errno;
+      if (handle_ >= 0) ::close(handle_);
+      throw std::system_error(error, std::generic_category(), "bind");
     }
     port_ = ntohs(address.sin_port);
   }
