@@ -1,5 +1,6 @@
 #include "app/frm_main.h"
 
+#include "autorun/tick.h"
 #include "platform/rtl/strings.h"
 #include "platform/version_info.h"
 #include "resources/main_form_design.h"
@@ -42,7 +43,7 @@ TfrmMain::TfrmMain(TApplication& application)
       cmdAddCheckURL(form_->Button("cmdAddCheckURL")),
       cmdDeleteCheckURL(form_->Button("cmdDeleteCheckURL")) {
   timerAutoRun->SetEnabled(false);
-  timerAutoRun->SetInterval(60000);
+  timerAutoRun->SetInterval(autorun::kTickMilliseconds);
   NMHTTP1.Port = 0;
   NMHTTP1.TimeOut = 20000;
   NMHTTP1.ReportLevel = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -18,7 +19,7 @@ enum ExitStatus {
   kExitUsage = 64,
 };
 
-// The one-minute timer of a periodic run.
+// The minute timer of a periodic run.
 class Ticker {
  public:
   virtual ~Ticker() = default;
@@ -34,8 +35,8 @@ struct CliContext {
   TMessageWait& wait;
   // The window program's settings file, unless --config names another.
   std::string settingsFile;
-  // Makes the timer of a periodic run, before the run sends anything.
-  std::function<std::unique_ptr<Ticker>()> makeTicker;
+  // Makes the timer of a periodic run, ticking every period, before the run sends anything.
+  std::function<std::unique_ptr<Ticker>(std::chrono::milliseconds period)> makeTicker;
   std::function<TDateTime()> clock = Now;
 };
 

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
       .err = std::cerr,
       .wait = wait,
       .settingsFile = tolvane::rtl::SettingsFileToRead(settings),
-      .makeTicker = [&stop] { return std::make_unique<tolvane::cli::SignalTicker>(stop); }};
+      .makeTicker = [&stop](std::chrono::milliseconds period) {
+        return std::make_unique<tolvane::cli::SignalTicker>(stop, period);
+      }};
   return tolvane::cli::RunCli({argv + 1, argv + argc}, context);
 }

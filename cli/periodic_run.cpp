@@ -90,7 +90,8 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
     return kExitUsage;
   }
 
-  const std::unique_ptr<Ticker> ticker = context.makeTicker();
+  const std::unique_ptr<Ticker> ticker =
+      context.makeTicker(std::chrono::milliseconds(autorun::kTickMilliseconds));
   ServiceClient client(context.wait);
   ShownTexts shown;
   // A stop request ends the request in progress; a pair cut short sends nothing more and

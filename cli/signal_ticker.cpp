@@ -3,22 +3,17 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "cli/tick_schedule.h"
+
 namespace tolvane::cli {
 
-namespace {
-
-constexpr std::chrono::milliseconds kPeriod(60000);
-
-}  // namespace
-
-SignalTicker::SignalTicker(std::stop_source stop) : signals_(stop), stop_(stop.get_token()) {}
+SignalTicker::SignalTicker(std::stop_source stop, std::chrono::milliseconds period)
+    : signals_(stop), stop_(stop.get_token()), period_(period) {}
 
 bool SignalTicker::WaitForTick() {
-  using std::chrono::steady_clock;
-  const steady_clock::time_point now = steady_clock::now();
-  next_ = started_ ? next_ + kPeriod : now + kPeriod;
+  const TickClock::time_point now = TickClock::now();
+  next_ = NextTick(started_ ? next_ : now, now, period_);
   started_ = true;
-  while (next_ <= now) next_ += kPeriod;
   // Nothing but a stop request notifies: the wait ends at the tick or at the request.
   std::mutex mutex;
   std::condition_variable_any woken;

@@ -1,12 +1,32 @@
 #!/usr/bin/env bash
-# Fails when a file outside the window-system backends includes a toolkit header.
+# Fails when a file outside the window-system backends includes a toolkit header, and when
+# it cannot tell (the files cannot be listed or read): a check that cannot look must not pass.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
 pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"](Q[A-Za-z]*|Qt[A-Za-z]*/[^>"]*|windows\.h|winsock2?\.h|ws2tcpip\.h|shellapi\.h)[>"]'
-hits=$(git ls-files -co --exclude-standard -- '*.h' '*.cpp' '*.hpp' '*.cc' 2>/dev/null \
-  | grep -v -E '^(platform/qt|platform/win32|tests/qt|tests/form|tests/system|bench)/' \
-  | xargs -r grep -n -i -E "$pattern" || true)
+if ! listed=$(git ls-files -co --exclude-standard -- '*.h' '*.cpp' '*.hpp' '*.cc'); then
+  echo "cannot list the source files of $PWD: not a git checkout" >&2
+  exit 2
+fi
+if [ -z "$listed" ]; then
+  echo "no source files found in $PWD" >&2
+  exit 2
+fi
+files=()
+while IFS= read -r file; do
+  # A file deleted but not yet removed from the index is gone, not unreadable.
+  [ -f "$file" ] && files+=("$file")
+done < <(grep -v -E '^(platform/qt|platform/win32|tests/qt|tests/form|tests/system|bench)/' <<<"$listed" || true)
+status=0
+hits=""
+if [ "${#files[@]}" -gt 0 ]; then
+  hits=$(grep -n -i -E "$pattern" -- "${files[@]}") || status=$?
+fi
+if [ "$status" -gt 1 ]; then
+  echo "cannot read the source files of $PWD" >&2
+  exit 2
+fi
 if [ -n "$hits" ]; then
   echo "toolkit headers outside platform/qt and platform/win32:" >&2
   echo "$hits" >&2

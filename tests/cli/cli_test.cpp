@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <stop_token>
 #include <thread>
 
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/nmhttp.h"
+#include "resources/texts.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scratch_dir.h"
 
@@ -23,6 +25,7 @@ struct CliRun {
   int status;
   std::string out;
   std::string err;
+  std::optional<std::chrono::milliseconds> tickerPeriod;  // of the ticker made, if any
 };
 
 // A settings file that does not exist unless a test writes it.
@@ -44,14 +47,19 @@ CliRun RunWith(const std::vector<std::string>& args,
                const std::string& settingsFile = kSettingsFile, int ticks = 0) {
   TBlockingWait wait;
   std::ostringstream out, err;
+  std::optional<std::chrono::milliseconds> tickerPeriod;
   CliContext context{.out = out,
                      .err = err,
                      .wait = wait,
                      .settingsFile = settingsFile,
-                     .makeTicker = [ticks] { return std::make_unique<CountedTicker>(ticks); },
+                     .makeTicker =
+                         [ticks, &tickerPeriod](std::chrono::milliseconds period) {
+                           tickerPeriod = period;
+                           return std::make_unique<CountedTicker>(ticks);
+                         },
                      .clock = [] { return TDateTime{2026, 12, 15, 9, 5, 7}; }};
   const int status = RunCli(args, context);
-  return {status, out.str(), err.str()};
+  return {status, out.str(), err.str(), tickerPeriod};
 }
 
 struct AnsweredCase {
@@ -220,11 +228,7 @@ TEST_P(CliUsageTest, SendsNothing) {
   const CliRun run = RunWith(args);
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.out, "");
-  if (GetParam().err.empty()) {
-    EXPECT_TRUE(run.err.starts_with("usage: tolvane-cli")) << run.err;
-  } else {
-    EXPECT_EQ(run.err, GetParam().err);
-  }
+  EXPECT_EQ(run.err, GetParam().err);
   EXPECT_TRUE(server.RequestHeads().empty());
 }
 
@@ -248,10 +252,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ConfigIsAFolder",
                   {"get", "--url", "URL", "--name", "a", "--config", "/"},
                   "tolvane-cli: cannot read the settings file /: Is a directory\n"},
-        UsageCase{"NoCommand", {}, ""}, UsageCase{"UnknownCommand", {"put"}, ""},
-        UsageCase{"ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, ""},
-        UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, ""},
-        UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, ""}),
+        UsageCase{"NoCommand", {}, texts::kCliUsage},
+        UsageCase{"UnknownCommand", {"put"}, texts::kCliUsage},
+        UsageCase{"ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, texts::kCliUsage},
+        UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, texts::kCliUsage},
+        UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, texts::kCliUsage}),
     [](const auto& param) { return std::string(param.param.title); });
 
 // Settings files in a folder of their own, removed afterwards.
@@ -333,6 +338,8 @@ TEST_P(PeriodicRunTest, SendsThePairAtOnceAndOnEveryDueTick) {
       {"run", std::string("/I") + c.interval, "/Nalice", "/U" + server_.BaseUrl() + "/r.cgi"},
       kSettingsFile, c.ticks);
   EXPECT_EQ(run.status, 0) << run.err;
+  // The interval counts minutes.
+  EXPECT_EQ(run.tickerPeriod, std::chrono::minutes(1));
   const auto heads = server_.RequestHeads();
   ASSERT_EQ(heads.size(), 2 * c.pairs);
   for (std::size_t i = 0; i < heads.size(); ++i) {
@@ -407,15 +414,13 @@ TEST_F(CliSettingsTest, PeriodicRunReportsMissingAndBadValues) {
       {{"run", url, "/Nalice", "--config", "/nonexistent/x.ini"},
        "tolvane-cli: cannot read the settings file /nonexistent/x.ini: No such file or "
        "directory\n"},
-      {{"run", url, "/Nalice", "--confg", "x.ini"}, ""},
-      {{"run", url, "/Nalice", "--interval"}, ""},
+      {{"run", url, "/Nalice", "--confg", "x.ini"}, texts::kCliUsage},
+      {{"run", url, "/Nalice", "--interval"}, texts::kCliUsage},
   };
   for (const auto& [args, message] : cases) {
     const CliRun run = RunWith(args, kSettingsFile, 3);
     EXPECT_EQ(run.status, kExitUsage);
-    if (!message.empty()) {
-      EXPECT_EQ(run.err, message);
-    }
+    EXPECT_EQ(run.err, message);
     EXPECT_EQ(run.out, "");
   }
   EXPECT_TRUE(server_.RequestHeads().empty());

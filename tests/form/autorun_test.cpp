@@ -44,8 +44,11 @@ class AutoRunTest : public MainWindowTest {
 };
 
 TEST_F(AutoRunTest, StartSendsThePairAtOnceAndShowsTheRunningState) {
+  app_.Desktop().hasNotificationArea = [] { return true; };
   Type("txtInterval", "10");
   Click("cmdRunAuto");
+  // Tucked away into the icon: the window leaves the screen.
+  EXPECT_FALSE(window_->isVisible());
   const auto heads = gate_.server().RequestHeads();
   ASSERT_EQ(heads.size(), 2u);
   EXPECT_TRUE(heads[0].starts_with("GET /r.cgi?set=alice "));
@@ -54,7 +57,8 @@ TEST_F(AutoRunTest, StartSendsThePairAtOnceAndShowsTheRunningState) {
   EXPECT_EQ(LastUpdate(), kLastUpdate);
   EXPECT_EQ(window_->windowTitle().toStdString(), "間隔 10分で実行中．．．");
   EXPECT_EQ(rtl::Utf8FromCp932(app_.Title()).value(), "間隔 10分で実行中．．．");
-  EXPECT_EQ(rtl::Utf8FromCp932(access_->TrayIconData().szTip).value(), "間隔 10分で実行中．．．");
+  ASSERT_NE(TrayIcon(), nullptr);
+  EXPECT_EQ(TrayIcon()->toolTip().toStdString(), "間隔 10分で実行中．．．");
   EXPECT_EQ(Caption("cmdRunAuto"), "中止");
   EXPECT_FALSE(Widget<QWidget>("cmdManualSet")->isEnabled());
   EXPECT_FALSE(Widget<QWidget>("cmdEnd")->isEnabled());
@@ -75,7 +79,7 @@ TEST_F(AutoRunTest, StopRestoresTheWindowAndAStartMinimisesAgain) {
   EXPECT_FALSE(access_->Minimized());
   EXPECT_EQ(LastUpdate(), kLastUpdate);
   EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
-  EXPECT_TRUE(std::string(access_->TrayIconData().szTip).starts_with("Tolvane Version "));
+  EXPECT_TRUE(TrayIcon()->toolTip().startsWith("Tolvane Version "));
   Click("cmdRunAuto");
   EXPECT_TRUE(access_->Minimized());
   EXPECT_EQ(Requests(), 4u);
@@ -85,9 +89,13 @@ struct TickCase {
   const char* interval;
   int ticks;
   std::vector<int> due;  // the ticks on which a pair is sent
+  int restartAfter = 0;  // the tick after which 中止 and 開始 are clicked (0: none)
 };
 
-void PrintTo(const TickCase& c, std::ostream* os) { *os << "interval " << c.interval; }
+void PrintTo(const TickCase& c, std::ostream* os) {
+  *os << "interval " << c.interval << ", " << c.ticks << " ticks";
+  if (c.restartAfter != 0) *os << ", restarted after tick " << c.restartAfter;
+}
 
 class TickTest : public AutoRunTest, public testing::WithParamInterface<TickCase> {};
 
@@ -101,6 +109,11 @@ TEST_P(TickTest, SendsThePairOnEveryDueTick) {
     const auto& due = GetParam().due;
     if (std::find(due.begin(), due.end(), tick) != due.end()) ++pairs;
     EXPECT_EQ(Requests(), 2 * pairs) << "after tick " << tick;
+    if (tick == GetParam().restartAfter) {
+      Click("cmdRunAuto");
+      Click("cmdRunAuto");
+      ++pairs;  // a start sends the pair at once
+    }
   }
 }
 
@@ -108,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Intervals, TickTest,
                          testing::Values(TickCase{"1", 3, {1, 2, 3}}, TickCase{"2", 5, {2, 4}},
                                          TickCase{"0", 2, {1, 2}}, TickCase{"-3", 2, {1, 2}},
                                          TickCase{"05", 10, {5, 10}}, TickCase{"+5", 6, {5}},
-                                         TickCase{"$0A", 10, {10}}));
+                                         TickCase{"$0A", 10, {10}},
+                                         // A new run counts its minutes from its own start.
+                                         TickCase{"2", 2, {}, 1}, TickCase{"2", 4, {3}, 1}));
 
 TEST_F(AutoRunTest, TickAfterAStopSwitchesTheTimerOff) {
   Click("cmdRunAuto");

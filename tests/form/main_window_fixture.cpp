@@ -56,4 +56,15 @@ std::string MainWindowTest::TextOf(const char* boxName) {
 
 void MainWindowTest::Click(const char* buttonName) { Widget<QPushButton>(buttonName)->click(); }
 
+QSystemTrayIcon* MainWindowTest::TrayIcon() {
+  const auto icons = window_->findChildren<QSystemTrayIcon*>();
+  return icons.size() == 1 ? icons[0] : nullptr;
+}
+
+void MainWindowTest::ActivateTrayIcon(QSystemTrayIcon::ActivationReason reason) {
+  QSystemTrayIcon* icon = TrayIcon();
+  ASSERT_NE(icon, nullptr);
+  emit icon->activated(reason);
+}
+
 }  // namespace tolvane::test

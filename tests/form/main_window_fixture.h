@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -45,6 +46,10 @@ class MainWindowTest : public testing::Test {
   void Type(const char* boxName, const std::string& utf8);
   std::string TextOf(const char* boxName);  // UTF-8, as shown
   void Click(const char* buttonName);
+  // The window's notification-area icon, or null when there is none or more than one.
+  QSystemTrayIcon* TrayIcon();
+  // Reports a click on the icon as the tray does (null-safe: no icon, no click).
+  void ActivateTrayIcon(QSystemTrayIcon::ActivationReason reason);
 
   std::filesystem::path SettingsFile() const { return folder_.path() / "tolvane.ini"; }
 

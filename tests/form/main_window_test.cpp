@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <set>
+#include <string>
 
 #include "resources/main_form_design.h"
 #include "tests/form/main_window_fixture.h"
@@ -9,7 +10,9 @@
 namespace tolvane::test {
 namespace {
 
-const char kVersionCaption[] = "Tolvane Version 1.2.0.12 Copyright (C) 2026 The Tolvane developers";
+// The executable carries the version of the build and the copyright of its version table.
+const std::string kVersionCaption = std::string("Tolvane Version ") + TOLVANE_PROJECT_VERSION +
+                                    " Copyright (C) 2026 The Tolvane developers";
 
 TEST_F(MainWindowTest, CaptionAndTitleAreTheVersionText) {
   EXPECT_EQ(window_->windowTitle().toStdString(), kVersionCaption);
@@ -26,23 +29,28 @@ TEST_F(MainWindowTest, StartsWithTheDefaultIntervalAndEmptyBoxes) {
             "最終更新 0000年00月00日 00時00分00秒");
 }
 
-TEST_F(MainWindowTest, EnableControlsLocksExactlyTheEditingControls) {
-  const std::set<std::string> locked = {
-      "labelCheckURL", "comboCheckURL",  "labelUserName",     "comboUserName",  "labelIPAddress",
-      "txtIPAddress",  "labelStatus",    "txtStatus",         "labelInterval1", "labelInterval2",
-      "txtInterval",   "cmdAddCheckURL", "cmdDeleteCheckURL", "cmdAddUserName", "cmdDeleteUserName",
-      "cmdEnd",        "cmdManualGet",   "cmdManualSet"};
-  ASSERT_EQ(locked.size(), 18u);
+// Locking leaves usable only the start/stop button, the last-update label and the help menu
+// (and the group holding the first two, which would lock them with it); it locks every other
+// control, the 18 editing and action controls.
+TEST_F(MainWindowTest, EnableControlsLocksEveryControlButTheRunControls) {
+  const std::set<std::string> usable = {"cmdRunAuto", "labelLastUpdate"};
+  std::set<std::string> holders;
+  for (const ControlDesign& control : MainFormDesign().controls) {
+    if (usable.contains(control.name) && !control.parent.empty()) holders.insert(control.parent);
+  }
   QAction* help = window_->findChild<QAction*>("menuMainHelpHelp");
   ASSERT_NE(help, nullptr);
 
   for (const bool enabled : {false, true}) {
     access_->EnableControls(enabled);
+    int locked = 0;
     for (const ControlDesign& control : MainFormDesign().controls) {
-      const bool expected = locked.contains(control.name) ? enabled : true;
-      EXPECT_EQ(Widget<QWidget>(control.name.c_str())->isEnabled(), expected)
+      const bool staysUsable = usable.contains(control.name) || holders.contains(control.name);
+      EXPECT_EQ(Widget<QWidget>(control.name.c_str())->isEnabled(), staysUsable || enabled)
           << control.name << " after EnableControls(" << enabled << ")";
+      if (!staysUsable) ++locked;
     }
+    EXPECT_EQ(locked, 18);
     EXPECT_TRUE(help->isEnabled());
   }
 }

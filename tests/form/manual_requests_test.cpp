@@ -1,5 +1,7 @@
 #include <QTimer>
 
+#include "platform/exceptions.h"
+#include "platform/rtl/http/name_lookup.h"
 #include "tests/form/gated_server.h"
 #include "tests/form/main_window_fixture.h"
 #include "tests/support/loopback_server.h"
@@ -106,8 +108,12 @@ TEST_F(MainWindowTest, TransportErrorsShowTheNgTextAndKeepTheAddress) {
   access_->txtIPAddress().SetText(kEarlierAddress);
   access_->SetRequestTimeOut(300);
   LoopbackServer silent([](LoopbackServer::Connection& c) { c.WaitForClientClose(); });
+  const http::ResolverOverride noSuchHost(
+      [](const std::string& host, int) -> std::vector<http::SocketAddress> {
+        throw EHttpError("No such host " + host);
+      });
   const std::string urls[] = {"https://127.0.0.1/r.cgi", silent.BaseUrl() + "/r.cgi",
-                              "http://name.invalid/r.cgi"};
+                              "http://no-such-host.example/r.cgi"};
   for (const std::string& url : urls) {
     access_->txtStatus().SetText(kEarlierStatus);
     EXPECT_FALSE(access_->GetIPAddress(url, "alice")) << url;

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QMessageBox>
 #include <QSystemTrayIcon>
 #include <fstream>
 
@@ -13,6 +14,7 @@ class TrayAndCloseTest : public MainWindowTest {
  protected:
   void SetUp() override {
     app_.Desktop().hasNotificationArea = [] { return true; };
+    app_.Desktop().reportsActivationOnly = [] { return false; };
     app_.Desktop().openUrl = [this](const QUrl& url) {
       opened_.push_back(url);
       return true;
@@ -21,28 +23,15 @@ class TrayAndCloseTest : public MainWindowTest {
     frmMain_->Form().Show();
   }
 
-  QSystemTrayIcon* TrayIcon() {
-    const auto icons = window_->findChildren<QSystemTrayIcon*>();
-    return icons.size() == 1 ? icons[0] : nullptr;
-  }
-  void IconMessage(std::intptr_t mouseMessage) {
-    frmMain_->Form().OnMessage(WM_TRAYNOTIFY, 1, mouseMessage);
-  }
-
   std::vector<QUrl> opened_;
 };
 
-TEST_F(TrayAndCloseTest, TheIconCarriesTheTitleAsItsTip) {
+TEST_F(TrayAndCloseTest, TheIconShowsTheProgramsIconWithTheTitleAsItsTip) {
   ASSERT_NE(TrayIcon(), nullptr);
   EXPECT_TRUE(TrayIcon()->isVisible());
+  EXPECT_FALSE(TrayIcon()->icon().isNull());
   const std::string title = window_->windowTitle().toStdString();
   EXPECT_EQ(TrayIcon()->toolTip().toStdString(), title.substr(0, 63));
-  const TNotifyIconData& data = access_->TrayIconData();
-  EXPECT_EQ(data.cbSize, 88u);
-  EXPECT_EQ(data.uID, 1u);
-  EXPECT_EQ(data.uFlags, 7u);
-  EXPECT_EQ(data.uCallbackMessage, 0x8064u);
-  EXPECT_EQ(data.hWnd, &frmMain_->Form());
 }
 
 TEST_F(TrayAndCloseTest, ALongJapaneseTitleIsCutInTheTip) {
@@ -61,12 +50,12 @@ TEST_F(TrayAndCloseTest, ALongJapaneseTitleIsCutInTheTip) {
 TEST_F(TrayAndCloseTest, OnlyADoubleClickOnTheIconBringsTheWindowBack) {
   app_.Minimize();
   ASSERT_FALSE(window_->isVisible());  // only the icon is left
-  for (const std::uint32_t click :
-       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE}) {
-    IconMessage(click);
+  for (const auto click :
+       {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick}) {
+    ActivateTrayIcon(click);
     EXPECT_FALSE(window_->isVisible()) << click;
   }
-  IconMessage(WM_LBUTTONDBLCLK);
+  ActivateTrayIcon(QSystemTrayIcon::DoubleClick);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_FALSE(window_->isMinimized());
 }
@@ -92,22 +81,49 @@ TEST_F(TrayAndCloseTest, CloseSavesReleasesAndRemovesTheIcon) {
   EXPECT_TRUE(TrayIcon() == nullptr || !TrayIcon()->isVisible());
 }
 
-TEST_F(TrayAndCloseTest, AFailedSaveKeepsEverythingAndALaterCloseSucceeds) {
-  Type("txtInterval", "abc");
+// The two ways a save fails: a value that cannot be saved, a file that cannot be written.
+enum class FailedSave { IntervalNoNumber, FolderInPlaceOfTheFile };
+
+const char* NameOf(FailedSave cause) {
+  return cause == FailedSave::IntervalNoNumber ? "IntervalNoNumber" : "FolderInPlaceOfTheFile";
+}
+void PrintTo(FailedSave cause, std::ostream* os) { *os << NameOf(cause); }
+
+class FailedSaveTest : public TrayAndCloseTest, public testing::WithParamInterface<FailedSave> {};
+
+TEST_P(FailedSaveTest, KeepsEverythingAndALaterCloseSucceeds) {
+  const bool unwritable = GetParam() == FailedSave::FolderInPlaceOfTheFile;
+  if (unwritable) {
+    std::filesystem::create_directory(SettingsFile());
+  } else {
+    Type("txtInterval", "abc");
+  }
   Click("cmdEnd");
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "'abc' is not a valid integer value.");
+  EXPECT_EQ(boxes_[0].text, unwritable ? SettingsFile().string() + " に書き込めません."
+                                       : "'abc' is not a valid integer value.");
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_NE(access_->IniFile(), nullptr);
   EXPECT_NE(access_->UserData().UserNameList, nullptr);
   ASSERT_NE(TrayIcon(), nullptr);
   EXPECT_TRUE(TrayIcon()->isVisible());
 
-  Type("txtInterval", "30");
+  if (unwritable) {
+    std::filesystem::remove(SettingsFile());
+  } else {
+    Type("txtInterval", "30");
+  }
   Click("cmdEnd");
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(boxes_.size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(SettingsFile()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedSaveTest,
+                         testing::Values(FailedSave::IntervalNoNumber,
+                                         FailedSave::FolderInPlaceOfTheFile),
+                         [](const auto& param) { return std::string(NameOf(param.param)); });
 
 TEST_F(TrayAndCloseTest, HelpOpensTheHelpPageBesideTheProgram) {
   const auto page = folder_.path() / "Tolvane.html";

@@ -1,7 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/rtl/cp932.h"
 #include "tests/form/main_window_fixture.h"
 #include "tests/support/loopback_server.h"
 
@@ -22,6 +21,7 @@ class UnattendedStartTest : public ServiceFirst, public MainWindowTest {
 
   void SetUp() override {
     app_.Desktop().hasNotificationArea = [] { return true; };
+    app_.Desktop().reportsActivationOnly = [] { return false; };
     Open();
     if (frmMain_->IsAutoMode()) frmMain_->StartAutoRun();
   }
@@ -46,10 +46,11 @@ TEST_F(StartedUnattended, RunsHiddenWithOnlyTheIconAndShowsTheRunOnADoubleClick)
   EXPECT_TRUE(heads[1].starts_with("GET /r.cgi?get=alice "));
   EXPECT_TRUE(access_->AutoRunning());
   EXPECT_TRUE(access_->timerAutoRun().Enabled());
-  EXPECT_EQ(rtl::Utf8FromCp932(access_->TrayIconData().szTip).value(), "間隔 10分で実行中．．．");
+  ASSERT_NE(TrayIcon(), nullptr);
+  EXPECT_EQ(TrayIcon()->toolTip().toStdString(), "間隔 10分で実行中．．．");
   EXPECT_TRUE(boxes_.empty());
 
-  frmMain_->Form().OnMessage(WM_TRAYNOTIFY, 1, WM_LBUTTONDBLCLK);
+  ActivateTrayIcon(QSystemTrayIcon::DoubleClick);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->windowTitle().toStdString(), "間隔 10分で実行中．．．");
   EXPECT_EQ(Widget<QPushButton>("cmdRunAuto")->text().toStdString(), "中止");
@@ -74,7 +75,8 @@ TEST_F(StartedWithABadInterval, SaysSoAndOpensAnOrdinaryWindow) {
   EXPECT_EQ(TextOf("comboUserName"), "alice");
   EXPECT_EQ(TextOf("txtInterval"), "60");
   EXPECT_TRUE(Widget<QWidget>("cmdManualSet")->isEnabled());
-  EXPECT_EQ(access_->TrayIconData().uID, 1u);  // the icon is there
+  ASSERT_NE(TrayIcon(), nullptr);
+  EXPECT_TRUE(TrayIcon()->isVisible());
 }
 
 class StartedWithThreeSwitches : public UnattendedStartTest {

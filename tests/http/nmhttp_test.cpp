@@ -2,16 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/rtl/blocking_wait.h"
+#include "platform/rtl/http/name_lookup.h"
 #include "tests/support/loopback_server.h"
 
 namespace tolvane {
@@ -21,7 +32,57 @@ using test::LoopbackServer;
 using namespace std::chrono_literals;
 
 constexpr auto kShortTimeOut = 300ms;
-constexpr auto kRequestWait = 5s;
+// How long a server or resolver of these tests holds back before it answers after all:
+// far beyond kShortTimeOut, so that only a client that gave up in time sees an error.
+constexpr auto kHoldBack = 20s;
+
+// Lets whatever a test holds back go once the client has returned.
+class Release {
+ public:
+  void Now() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  // Waits for the release, but at most kHoldBack.
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, kHoldBack, [this] { return released_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+};
+
+// A port of 127.0.0.1 bound but not listening: every connection to it is refused, and no
+// other socket can take the port while it is held.
+class RefusingPort {
+ public:
+  RefusingPort() : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (handle_ < 0 || ::bind(handle_, generic, length) != 0 ||
+        ::getsockname(handle_, generic, &length) != 0) {
+      const int error = errno;
+      if (handle_ >= 0) ::close(handle_);
+      throw std::system_error(error, std::generic_category(), "bind");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~RefusingPort() { ::close(handle_); }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  int Port() const { return port_; }
+
+ private:
+  int handle_;
+  int port_ = 0;
+};
 
 // A client whose events are counted, and the server it talks to.
 class HttpClientTest : public testing::Test {
@@ -30,6 +91,7 @@ class HttpClientTest : public testing::Test {
     http.OnSuccess = [this](CmdType cmd) { Count(cmd, successes); };
     http.OnFailure = [this](CmdType cmd) { Count(cmd, failures); };
   }
+  ~HttpClientTest() override { release->Now(); }
 
   void Count(CmdType cmd, int& events) {
     EXPECT_EQ(cmd, CmdType::Get);
@@ -40,15 +102,16 @@ class HttpClientTest : public testing::Test {
     return server.emplace(std::move(handler));
   }
 
+  // The server or resolver holds back for kHoldBack and would then let the Get end without
+  // an error: only the time-out can make it one.
   void ExpectTimeOutError(const AnsiString& url) {
     http.TimeOut = static_cast<int>(kShortTimeOut.count());
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(http.Get(url), EHttpError);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, 5 * kShortTimeOut);
+    release->Now();
     EXPECT_EQ(successes + failures, 0);
   }
 
+  std::shared_ptr<Release> release = std::make_shared<Release>();
   TBlockingWait wait;
   TNMHTTP http{wait};
   int successes = 0;
@@ -220,17 +283,29 @@ TEST_F(HttpClientTest, BoundsTheBody) {
 }
 
 TEST_F(HttpClientTest, RefusedConnectionIsAnError) {
-  int closedPort = 0;
-  {
-    const LoopbackServer closed(LoopbackServer::Respond(""));
-    closedPort = closed.Port();
-  }
-  EXPECT_THROW(http.Get("http://127.0.0.1:" + std::to_string(closedPort) + "/"), EHttpError);
+  const RefusingPort refusing;
+  EXPECT_THROW(http.Get("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/"), EHttpError);
   EXPECT_EQ(successes + failures, 0);
 }
 
-TEST_F(HttpClientTest, UnresolvableNameIsAnErrorWithinTheBound) {
-  ExpectTimeOutError("http://no-such-host.invalid/");
+TEST_F(HttpClientTest, UnresolvableNameIsAnError) {
+  const http::ResolverOverride noSuchHost(
+      [](const std::string& host, int) -> std::vector<http::SocketAddress> {
+        throw EHttpError("No such host " + host);
+      });
+  EXPECT_THROW(http.Get("http://no-such-host.example/"), EHttpError);
+  EXPECT_EQ(successes + failures, 0);
+}
+
+// The resolver answers only after kHoldBack, with a server that would answer at once.
+TEST_F(HttpClientTest, ALookupThatOutlivesTheTimeOutIsAnError) {
+  const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\nlate"));
+  // The lookup is abandoned on a thread of its own, which may outlive the test.
+  const http::ResolverOverride slow([release = release](const std::string&, int port) {
+    release->Wait();
+    return http::ResolveHost("127.0.0.1", port);
+  });
+  ExpectTimeOutError("http://slow-name.example:" + std::to_string(s.Port()) + "/");
 }
 
 TEST_F(HttpClientTest, TalksToAnIpv6Literal) {

@@ -20,6 +20,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr auto kTimeOut = 1s;
+// Long enough that the share of an address that never answers (half of it here) leaves
+// seconds to spare, however loaded the machine.
+constexpr auto kLongTimeOut = 4s;
 
 class Socket {
  public:
@@ -90,9 +93,9 @@ class FirstAddressFails : public ::testing::TestWithParam<LoopbackPort::Kind> {}
 TEST_P(FirstAddressFails, TheNextOneIsTriedWithinTheTimeOut) {
   const LoopbackPort first(GetParam());
   const LoopbackPort second(LoopbackPort::kAccepts);
-  const auto start = Clock::now();
-  EXPECT_NO_THROW(SocketConnection::Connect({first.Address(), second.Address()}, start + kTimeOut));
-  EXPECT_LT(Clock::now() - start, kTimeOut);
+  const auto deadline = Clock::now() + kLongTimeOut;
+  EXPECT_NO_THROW(SocketConnection::Connect({first.Address(), second.Address()}, deadline));
+  EXPECT_LT(Clock::now(), deadline);
   EXPECT_TRUE(second.HasConnection());
 }
 

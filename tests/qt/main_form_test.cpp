@@ -25,17 +25,6 @@ class MainForm : public QtFixture {
   QMainWindow& window = dynamic_cast<QtForm&>(*form).Window();
 };
 
-struct ControlCase {
-  const char* name;
-  const char* className;
-  const char* parent;
-  QRect place;
-  const char* text;  // UTF-8
-  const char* toolTip;
-  Qt::FocusPolicy focus;
-  bool readOnly;
-};
-
 QString ShownText(QWidget* widget) {
   if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
   if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
@@ -45,151 +34,79 @@ QString ShownText(QWidget* widget) {
   return "?";
 }
 
-constexpr auto kTab = Qt::StrongFocus;
-constexpr auto kCombo = Qt::WheelFocus;
-constexpr auto kClick = Qt::ClickFocus;
-constexpr auto kNone = Qt::NoFocus;
+const char* WidgetClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::Label:
+      return "QLabel";
+    case ControlKind::ComboBox:
+      return "QComboBox";
+    case ControlKind::Button:
+      return "QPushButton";
+    case ControlKind::Edit:
+      return "QLineEdit";
+    case ControlKind::GroupBox:
+      return "QGroupBox";
+  }
+  return "?";
+}
 
-const ControlCase kControls[] = {
-    {"labelCheckURL", "QLabel", "client", {16, 16, 65, 17}, "CheckURL", "", kNone, false},
-    {"comboCheckURL", "QComboBox", "client", {88, 16, 345, 20}, "", "", kCombo, false},
-    {"cmdAddCheckURL",
-     "QPushButton",
-     "client",
-     {440, 16, 41, 17},
-     "追加",
-     "CheckURLをデータに追加します",
-     kTab,
-     false},
-    {"cmdDeleteCheckURL",
-     "QPushButton",
-     "client",
-     {488, 16, 41, 17},
-     "削除",
-     "CheckURLをデータから削除します",
-     kTab,
-     false},
-    {"labelUserName", "QLabel", "client", {16, 48, 65, 17}, "ユーザー名", "", kNone, false},
-    {"comboUserName",
-     "QComboBox",
-     "client",
-     {88, 48, 177, 20},
-     "",
-     "ユーザー名を指定します",
-     kCombo,
-     false},
-    {"cmdAddUserName",
-     "QPushButton",
-     "client",
-     {272, 48, 41, 17},
-     "追加",
-     "ユーザー名をデータに追加します",
-     kTab,
-     false},
-    {"cmdDeleteUserName",
-     "QPushButton",
-     "client",
-     {320, 48, 41, 17},
-     "削除",
-     "ユーザー名をデータから削除します",
-     kTab,
-     false},
-    {"cmdManualSet",
-     "QPushButton",
-     "client",
-     {88, 80, 73, 25},
-     "手動Set",
-     "設定された条件で IPアドレスの登録を行います",
-     kTab,
-     false},
-    {"cmdManualGet",
-     "QPushButton",
-     "client",
-     {168, 80, 73, 25},
-     "手動Get",
-     "設定された条件で IPアドレスの取得を行います",
-     kTab,
-     false},
-    {"labelIPAddress", "QLabel", "client", {264, 88, 73, 17}, "IP Address", "", kNone, false},
-    {"txtIPAddress",
-     "QLineEdit",
-     "client",
-     {344, 88, 169, 20},
-     "",
-     "取得した IPアドレスの表示を行います",
-     kClick,
-     true},
-    {"labelStatus", "QLabel", "client", {288, 128, 49, 17}, "Status", "", kNone, false},
-    {"txtStatus",
-     "QLineEdit",
-     "client",
-     {344, 128, 289, 81},
-     "",
-     "CGIの実行結果が表示されます",
-     kClick,
-     true},
-    {"cmdEnd",
-     "QPushButton",
-     "client",
-     {560, 0, 73, 25},
-     "終了",
-     "プログラムを終了します",
-     kTab,
-     false},
-    {"groupRunAuto", "QGroupBox", "client", {24, 120, 257, 89}, "自動処理", "", kNone, false},
-    {"labelInterval1", "QLabel", "groupRunAuto", {16, 24, 49, 17}, "間隔", "", kNone, false},
-    {"txtInterval",
-     "QLineEdit",
-     "groupRunAuto",
-     {72, 24, 57, 20},
-     "60",
-     "自動的に登録する間隔を指定します",
-     kTab,
-     false},
-    {"cmdRunAuto",
-     "QPushButton",
-     "groupRunAuto",
-     {160, 24, 57, 17},
-     "開始",
-     "自動実行を開始します",
-     kTab,
-     false},
-    {"labelLastUpdate",
-     "QLabel",
-     "groupRunAuto",
-     {8, 56, 241, 12},
-     "最終更新 0000年00月00日 00時00分00秒",
-     "自動処理時の最終更新時刻を表示します",
-     kNone,
-     false},
-};
+// Labels and group boxes never take the keyboard focus; a control without a tab stop takes
+// it only when clicked; the rest as their kind does where tab stops are the rule.
+Qt::FocusPolicy FocusOf(const ControlDesign& control) {
+  if (control.kind == ControlKind::Label || control.kind == ControlKind::GroupBox) {
+    return Qt::NoFocus;
+  }
+  if (!control.tabStop) return Qt::ClickFocus;
+  return control.kind == ControlKind::ComboBox ? Qt::WheelFocus : Qt::StrongFocus;
+}
 
-TEST_F(MainForm, EveryControlIsAWidgetAtItsPlaceWithItsTextHintAndFocus) {
-  for (const ControlCase& c : kControls) {
+// Text is written from the top of a control, on the side the design names.
+Qt::Alignment AlignmentOf(TextAlignment alignment) {
+  switch (alignment) {
+    case TextAlignment::Left:
+      return Qt::AlignLeft | Qt::AlignTop;
+    case TextAlignment::Right:
+      return Qt::AlignRight | Qt::AlignTop;
+    case TextAlignment::Center:
+      return Qt::AlignHCenter | Qt::AlignTop;
+  }
+  return {};
+}
+
+std::string Utf8Of(const AnsiString& cp932) { return rtl::Utf8FromCp932(cp932).value(); }
+
+TEST_F(MainForm, EveryControlOfTheDesignIsAWidgetAtItsPlaceWithItsTextHintAndFocus) {
+  const FormDesign& design = MainFormDesign();
+  ASSERT_FALSE(design.controls.empty());
+  for (const ControlDesign& c : design.controls) {
     SCOPED_TRACE(c.name);
-    QWidget* widget = Find(*form, c.name);
+    QWidget* widget = Find(*form, c.name.c_str());
     ASSERT_NE(widget, nullptr);
-    EXPECT_STREQ(widget->metaObject()->className(), c.className);
-    EXPECT_EQ(widget->parentWidget()->objectName(), c.parent);
-    EXPECT_EQ(widget->geometry(), c.place);
-    EXPECT_EQ(Utf8(ShownText(widget)), c.text);
-    EXPECT_EQ(Utf8(widget->toolTip()), c.toolTip);
-    EXPECT_EQ(widget->focusPolicy(), c.focus);
+    EXPECT_STREQ(widget->metaObject()->className(), WidgetClassOf(c.kind));
+    EXPECT_EQ(widget->parentWidget()->objectName().toStdString(),
+              c.parent.empty() ? "client" : c.parent);
+    // A label that sizes itself keeps only the top left corner of its place.
+    EXPECT_EQ(widget->pos(), QPoint(c.left, c.top));
+    if (!c.autoSize) {
+      EXPECT_EQ(widget->size(), QSize(c.width, c.height));
+    }
+    EXPECT_EQ(Utf8(ShownText(widget)), Utf8Of(c.text));
+    EXPECT_EQ(Utf8(widget->toolTip()), Utf8Of(c.hint));
+    EXPECT_EQ(widget->focusPolicy(), FocusOf(c));
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       EXPECT_EQ(edit->isReadOnly(), c.readOnly);
     }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      EXPECT_EQ(label->alignment(), AlignmentOf(c.alignment));
+    }
     const QFontInfo font(widget->font());
     EXPECT_EQ(font.family(), "IPAPGothic");
-    EXPECT_EQ(font.pixelSize(), 12);
+    EXPECT_EQ(font.pixelSize(), design.fontPixelHeight);
   }
 }
 
-TEST_F(MainForm, LabelsAlignAsDesignedAndTheUnitLabelTakesTheSizeOfItsText) {
-  EXPECT_EQ(Find<QLabel>(*form, "labelCheckURL")->alignment(), Qt::AlignRight | Qt::AlignTop);
-  EXPECT_EQ(Find<QLabel>(*form, "labelLastUpdate")->alignment(), Qt::AlignHCenter | Qt::AlignTop);
-
+TEST_F(MainForm, ALabelThatSizesItselfTakesTheSizeOfItsText) {
   auto* unit = Find<QLabel>(*form, "labelInterval2");
-  EXPECT_EQ(unit->pos(), QPoint(136, 24));
   EXPECT_EQ(unit->size(), unit->sizeHint());
   EXPECT_EQ(unit->width(), unit->fontMetrics().horizontalAdvance(unit->text()));
   form->Label("labelInterval2").SetCaption(Cp932("分ごと"));
@@ -207,10 +124,11 @@ TEST_F(MainForm, TheStatusBoxKeepsItsHeightAndWritesAtTheTop) {
 TEST_F(MainForm, HasAFixedClientAreaBelowItsMenuBarAndNoMaximiseButton) {
   form->Show();
   QWidget* client = window.centralWidget();
-  EXPECT_EQ(client->size(), QSize(640, 221));
+  const QSize designed(MainFormDesign().clientWidth, MainFormDesign().clientHeight);
+  EXPECT_EQ(client->size(), designed);
   EXPECT_EQ(client->y(), window.menuBar()->height());
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
-  EXPECT_EQ(window.size(), QSize(640, 221 + window.menuBar()->height()));
+  EXPECT_EQ(window.size(), designed + QSize(0, window.menuBar()->height()));
 
   const Qt::WindowFlags flags = window.windowFlags();
   EXPECT_TRUE(flags & Qt::WindowTitleHint);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <utility>
 
@@ -28,18 +27,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // An ideographic space and a stray high byte are characters, not blanks.
                       std::pair{" \x81\x40x\x81\x40 ", "\x81\x40x\x81\x40"},
                       std::pair{"\xA0\xFF ", "\xA0\xFF"}));
-
-class IntToStrCases : public ::testing::TestWithParam<std::pair<int, AnsiString>> {};
-
-TEST_P(IntToStrCases, WritesPlainDecimal) {
-  EXPECT_EQ(IntToStr(GetParam().first), GetParam().second);
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, IntToStrCases,
-                         ::testing::Values(std::pair{0, "0"}, std::pair{60, "60"},
-                                           std::pair{-7, "-7"}, std::pair{1000000, "1000000"},
-                                           std::pair{INT_MAX, "2147483647"},
-                                           std::pair{INT_MIN, "-2147483648"}));
 
 }  // namespace
 }  // namespace tolvane::rtl

@@ -24,8 +24,32 @@ wait_for '[ -n "$(icon_line)" ]' 300
 
 shown() { xdotool search --onlyvisible --name "$title" >/dev/null && wmctrl -l | grep -q 'Tolvane Version '; }
 gone() { ! xdotool search --onlyvisible --name "$title" >/dev/null && ! wmctrl -l | grep -q 'Tolvane Version '; }
-# Nothing is to happen: give the program the time a reaction would take, then look.
-settle() { sleep 0.5; }
+# Whether the program shows the icon's tip.
+tip_shown() {
+  local w
+  for w in $(xdotool search --onlyvisible --class tolvane); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && return 0
+  done
+  return 1
+}
+desktops() { wmctrl -d | wc -l; }
+# Nothing is to happen: before looking, make sure that the program and the window manager
+# have handled every click so far. The program shows the tip for a hover that comes after
+# the clicks; the window manager then answers a request of ours (one more desktop, and back),
+# which it takes after any window the program asked it to show before.
+caught_up() {
+  local width height x y count
+  read -r width height x y < <(icon_line | sed -E 's/.* ([0-9]+)x([0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/')
+  xdotool mousemove $((x + width / 2 + 1)) $((y + height / 2 + 1))
+  wait_for tip_shown 300
+  count=$(desktops)
+  wmctrl -n $((count + 1))
+  wait_for "[ \$(desktops) -eq $((count + 1)) ]" 300
+  wmctrl -n "$count"
+  wait_for "[ \$(desktops) -eq $count ]" 300
+  xdotool mousemove 0 0
+  wait_for '! tip_shown' 300
+}
 
 # Minimise: the window leaves the screen and the window manager's list (the taskbar).
 xdotool windowminimize "$window"
@@ -35,7 +59,7 @@ wait_for gone 300
 # A single click and a right click leave it there.
 click_icon 1
 click_icon 3
-settle
+caught_up
 gone || { echo "a single or right click brought the window back" >&2; exit 1; }
 
 # A double click brings it back.
@@ -46,7 +70,7 @@ wait_for shown 300
 windows_before=$(xdotool search --onlyvisible --class tolvane | wc -l)
 click_icon 1
 click_icon 3
-settle
+caught_up
 shown || { echo "a click on the icon hid the window" >&2; exit 1; }
 [ "$(xdotool search --onlyvisible --class tolvane | wc -l)" -eq "$windows_before" ] ||
   { echo "a click on the icon opened a window" >&2; exit 1; }

@@ -20,11 +20,29 @@ struct Lookup {
   std::exception_ptr error;
 };
 
+std::mutex overrideMutex;
+Resolver overridden;  // empty: the system's resolver
+
+Resolver CurrentResolver() {
+  const std::lock_guard lock(overrideMutex);
+  return overridden ? overridden : Resolver(ResolveHost);
+}
+
 }  // namespace
+
+ResolverOverride::ResolverOverride(Resolver resolve) {
+  const std::lock_guard lock(overrideMutex);
+  overridden = std::move(resolve);
+}
+
+ResolverOverride::~ResolverOverride() {
+  const std::lock_guard lock(overrideMutex);
+  overridden = nullptr;
+}
 
 std::vector<SocketAddress> LookupHost(const std::string& host, int port, Deadline deadline,
                                       std::stop_token stop) {
-  return LookupHostWith(ResolveHost, host, port, deadline, std::move(stop));
+  return LookupHostWith(CurrentResolver(), host, port, deadline, std::move(stop));
 }
 
 std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,

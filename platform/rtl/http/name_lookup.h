@@ -21,4 +21,14 @@ using Resolver = std::function<std::vector<SocketAddress>(const std::string& hos
 std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,
                                           int port, Deadline deadline, std::stop_token stop = {});
 
+// Puts a resolver in place of the system's for every LookupHost while it lives, so that
+// tests of names that do not resolve, or resolve slowly, need no name server. One at a time.
+class ResolverOverride {
+ public:
+  explicit ResolverOverride(Resolver resolve);
+  ~ResolverOverride();
+  ResolverOverride(const ResolverOverride&) = delete;
+  ResolverOverride& operator=(const ResolverOverride&) = delete;
+};
+
 }  // namespace tolvane::http
