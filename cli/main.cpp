@@ -15,13 +15,13 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   const tolvane::rtl::SettingsChoice settings =
       tolvane::rtl::ChooseSettingsFile(folder / "tolvane.ini", tolvane::rtl::ThisProcess());
-  tolvane::cli::CliContext context{
-      .out = std::cout,
-      .err = std::cerr,
-      .wait = wait,
-      .settingsFile = tolvane::rtl::SettingsFileToRead(settings),
-      .makeTicker = [&stop](std::chrono::milliseconds period) {
-        return std::make_unique<tolvane::cli::SignalTicker>(stop, period);
-      }};
+  tolvane::cli::CliContext context{.out = std::cout,
+                                   .err = std::cerr,
+                                   .wait = wait,
+                                   .settingsFile = tolvane::rtl::SettingsFileToRead(settings),
+                                   .makeTicker = [&stop](std::chrono::milliseconds period) {
+                                     return std::make_unique<tolvane::cli::SignalTicker>(stop,
+                                                                                         period);
+                                   }};
   return tolvane::cli::RunCli({argv + 1, argv + argc}, context);
 }

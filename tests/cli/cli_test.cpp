@@ -130,13 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      kExitTransportError,
                      "",
-                     "NG:ネットワークへの接続状況を確認してください\n"},
+                     "NG:ネットワークへの接続状況を確認してください: The server closed the "
+                     "connection without a reply\n"},
         AnsweredCase{"ReplyThatIsNotHttpIsANetworkError",
                      {"set", "--name", "alice"},
                      "HTTP/1.0 -200\r\n\r\nOK",
                      kExitTransportError,
                      "",
-                     "NG:ネットワークへの接続状況を確認してください\n"}),
+                     "NG:ネットワークへの接続状況を確認してください: The reply is not HTTP\n"}),
     [](const auto& param) { return std::string(param.param.title); });
 
 TEST(CliTest, SendsTheNameAsCodePage932Bytes) {
@@ -254,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "tolvane-cli: cannot read the settings file /: Is a directory\n"},
         UsageCase{"NoCommand", {}, texts::kCliUsage},
         UsageCase{"UnknownCommand", {"put"}, texts::kCliUsage},
-        UsageCase{"ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, texts::kCliUsage},
+        UsageCase{
+            "ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, texts::kCliUsage},
         UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, texts::kCliUsage},
         UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, texts::kCliUsage}),
     [](const auto& param) { return std::string(param.param.title); });
@@ -314,7 +316,8 @@ TEST_F(CliSettingsTest, ASettingsFileThatIsNoFileIsReported) {
         std::vector<std::string>{"run", "/U" + url, "/Na"}}) {
     const CliRun run = RunWith(args, own, 1);
     EXPECT_EQ(run.status, kExitUsage) << args[0];
-    EXPECT_EQ(run.err, "tolvane-cli: cannot read the settings file " + own + ": not a regular file\n")
+    EXPECT_EQ(run.err,
+              "tolvane-cli: cannot read the settings file " + own + ": not a regular file\n")
         << args[0];
   }
   EXPECT_EQ(RunWith({"set", "--url", url, "--name", "a"}, own).status, 0);
@@ -377,10 +380,13 @@ TEST(CliTest, AStopEndsThePeriodicRunInTheMiddleOfARequest) {
   std::stop_source stop;
   TBlockingWait wait(stop.get_token());
   std::ostringstream out, err;
-  CliContext context{
-      .out = out, .err = err, .wait = wait, .settingsFile = kSettingsFile, .makeTicker = [&stop] {
-        return std::make_unique<StoppableTicker>(stop.get_token());
-      }};
+  CliContext context{.out = out,
+                     .err = err,
+                     .wait = wait,
+                     .settingsFile = kSettingsFile,
+                     .makeTicker = [&stop](std::chrono::milliseconds) {
+                       return std::make_unique<StoppableTicker>(stop.get_token());
+                     }};
   std::thread stopper([&] {
     if (server.WaitForRequests(1, std::chrono::seconds(10))) stop.request_stop();
   });

@@ -78,8 +78,9 @@ TEST_P(RunSignalTest, EndsTheRunAtOnceEvenMidRequest) {
   LoopbackServer server(
       [](LoopbackServer::Connection& connection) { connection.WaitForClientClose(); });
   const test::ScratchDir folder;
+  test::WriteFileBytes(folder / "empty.ini", "");
   CliProcess run(folder, {"run", "/I1", "/Nalice", "/U" + server.BaseUrl() + "/r.cgi", "--config",
-                          folder / "none.ini"});
+                          folder / "empty.ini"});
   ASSERT_TRUE(server.WaitForRequests(1, kStartBound));
   const auto signalled = Clock::now();
   run.Signal(GetParam());

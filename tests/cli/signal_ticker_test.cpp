@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
 #include <chrono>
+
 #include <csignal>
 
 #include "cli/tick_schedule.h"
@@ -37,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Times, TickScheduleTest,
 
 TEST(SignalTicker, TicksNoSoonerThanEachPeriod) {
   constexpr auto kPeriod = 20ms;
-  SignalTicker ticker(kPeriod);
+  std::stop_source stop;
+  SignalTicker ticker(stop, kPeriod);
   const auto start = TickClock::now();
   for (int tick = 1; tick <= 3; ++tick) {
     ASSERT_TRUE(ticker.WaitForTick());
@@ -45,12 +49,12 @@ TEST(SignalTicker, TicksNoSoonerThanEachPeriod) {
   }
 }
 
-// A stop signal that comes while requests wait is held back and ends the run at its next
-// wait, long before the next tick is due.
-TEST(SignalTicker, AStopSignalEndsTheRunAtTheNextWait) {
+// A stop signal ends the run's wait long before the next tick is due.
+TEST(SignalTicker, AStopSignalEndsTheWait) {
   for (const int signal : {SIGTERM, SIGINT}) {
-    SignalTicker ticker(1h);
-    ASSERT_EQ(std::raise(signal), 0);
+    std::stop_source stop;
+    SignalTicker ticker(stop, 1h);
+    ASSERT_EQ(::kill(::getpid(), signal), 0);
     EXPECT_FALSE(ticker.WaitForTick()) << signal;
   }
 }

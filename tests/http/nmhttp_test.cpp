@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <future>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +35,8 @@ constexpr auto kShortTimeOut = 300ms;
 // How long a server or resolver of these tests holds back before it answers after all:
 // far beyond kShortTimeOut, so that only a client that gave up in time sees an error.
 constexpr auto kHoldBack = 20s;
+// How long a test waits for the server to see a request.
+constexpr auto kRequestWait = 5s;
 
 // Lets whatever a test holds back go once the client has returned.
 class Release {
