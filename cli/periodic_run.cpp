@@ -46,7 +46,8 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   }
 
   // The same values as an automatic run of the window: the settings, then the switches.
-  const TIniFile file(config.value_or(context.settingsFile));
+  TIniFile file(config.value_or(context.settingsFile));
+  if (!LoadSettingsFile(file, context)) return kExitUsage;
   tyUserData data;
   data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
   data.UserName = file.ReadString(settings::kSystem, settings::kUsername, "");
