@@ -46,7 +46,7 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   }
 
   // The same values as an automatic run of the window: the settings, then the switches.
-  TIniFile file(config.value_or(context.settingsFile));
+  TIniFile file(config ? context.fileName(*config) : context.settingsFile);
   if (!LoadSettingsFile(file, context)) return kExitUsage;
   tyUserData data;
   data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
