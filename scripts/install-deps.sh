@@ -6,6 +6,8 @@ packages=(
   fonts-ipafont-gothic
   librsvg2-bin
   xvfb xauth xdotool imagemagick openbox trayer wmctrl x11-utils lighttpd curl
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+  binutils-mingw-w64-i686 googletest wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do
