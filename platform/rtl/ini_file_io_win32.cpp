@@ -124,9 +124,11 @@ std::wstring FolderOf(const std::wstring& file) {
   return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash + 1);
 }
 
-// "<name>.<process id>.<hex>.new", as this and the other build's writers name their new files.
+// "<name>.<process id>.<hex>.new", as the writers of both builds name their new files, or
+// "<name>.new", as an earlier version named it.
 bool IsNewFileOf(std::wstring_view name, std::wstring_view base) {
-  if (!name.starts_with(base) || !name.ends_with(L".new")) return false;
+  if (name.size() < base.size() + 4 || !name.starts_with(base) || !name.ends_with(L".new"))
+    return false;
   std::wstring_view middle = name.substr(base.size(), name.size() - base.size() - 4);
   if (middle.empty()) return true;
   if (!middle.starts_with(L'.')) return false;
