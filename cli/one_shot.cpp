@@ -68,7 +68,7 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   if (call->help) return Help(context);
   const std::optional<std::string> settingsFile = SettingsFileOf(call->config, context);
   if (!settingsFile) return kExitUsage;
-  TIniFile file(*settingsFile);
+  TIniFile file(call->config ? context.fileName(*settingsFile) : *settingsFile);
   if ((!call->url || !call->name) && !LoadSettingsFile(file, context)) return kExitUsage;
   const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, context);
   const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, context);

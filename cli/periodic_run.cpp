@@ -54,7 +54,7 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   // then the options.
   const std::optional<std::string> settingsFile = SettingsFileOf(config, context);
   if (!settingsFile) return kExitUsage;
-  TIniFile file(*settingsFile);
+  TIniFile file(config ? context.fileName(*settingsFile) : *settingsFile);
   if (!LoadSettingsFile(file, context)) return kExitUsage;
   tyUserData data;
   data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");

@@ -13,7 +13,7 @@ namespace tolvane::qt {
 // installed with the documentation ("<dir>/../share/doc/tolvane/Tolvane.html").
 std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& helpFile);
 
-// The page's address, at the part that a help command asks for (HELP_FINDER: its contents).
+// The page's address, at the part that a help command asks for (kHelpFinder: its contents).
 QUrl HelpPageUrl(const std::filesystem::path& page, int command);
 
 // What the help viewer says when it cannot show the page.

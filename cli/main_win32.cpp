@@ -1,0 +1,142 @@
+// tolvane-cli on Windows: the arguments come as Unicode and the output goes to a console as
+// wide text, so that Japanese shows whatever the console's code page; to a pipe or a file
+// it goes as UTF-8, the same bytes as on Linux.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <climits>
+#include <memory>
+#include <ostream>
+#include <stop_token>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/signal_ticker.h"
+#include "platform/rtl/blocking_wait.h"
+#include "platform/rtl/cp932.h"
+#include "platform/rtl/cp932_wide.h"
+
+namespace {
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if (wide.empty() || wide.size() > INT_MAX / 4) return {};
+  const int size = static_cast<int>(wide.size());
+  std::string bytes(static_cast<std::size_t>(size) * 4, '\0');
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, bytes.data(),
+                                         static_cast<int>(bytes.size()), nullptr, nullptr);
+  bytes.resize(static_cast<std::size_t>(length));
+  return bytes;
+}
+
+// Bytes that are not UTF-8 show as U+FFFD.
+std::wstring WideFromUtf8(std::string_view bytes) {
+  if (bytes.empty() || bytes.size() > INT_MAX) return {};
+  const int size = static_cast<int>(bytes.size());
+  std::wstring wide(bytes.size(), L'\0');
+  const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), size);
+  wide.resize(static_cast<std::size_t>(length));
+  return wide;
+}
+
+// A standard handle as a stream buffer of UTF-8 text, written a line at a time.
+class StandardOutput : public std::streambuf {
+ public:
+  explicit StandardOutput(DWORD which) : handle_(GetStdHandle(which)) {
+    DWORD mode = 0;
+    console_ =
+        handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
+  }
+  ~StandardOutput() override { Flush(); }
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    pending_ += static_cast<char>(c);
+    if (c == '\n') Flush();
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    if (pending_.find('\n') != std::string::npos) Flush();
+    return n;
+  }
+  int sync() override {
+    Flush();
+    return 0;
+  }
+
+ private:
+  void Flush() {
+    if (pending_.empty() || handle_ == nullptr || handle_ == INVALID_HANDLE_VALUE) {
+      pending_.clear();
+      return;
+    }
+    DWORD written = 0;
+    if (console_) {
+      const std::wstring wide = WideFromUtf8(pending_);
+      WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    } else {
+      WriteFile(handle_, pending_.data(), static_cast<DWORD>(pending_.size()), &written, nullptr);
+    }
+    pending_.clear();
+  }
+
+  HANDLE handle_;
+  bool console_ = false;
+  std::string pending_;
+};
+
+std::vector<std::string> Arguments() {
+  int count = 0;
+  LPWSTR* const words = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<std::string> args;
+  for (int i = 1; words != nullptr && i < count; ++i) args.push_back(Utf8FromWide(words[i]));
+  LocalFree(words);
+  return args;
+}
+
+// A path as the settings layer names files, in code page 932; a folder that code page 932
+// cannot name is reached by its short name.
+std::string SettingsPath(const std::wstring& path) {
+  if (auto bytes = tolvane::rtl::Cp932FromWide(path)) return *bytes;
+  std::wstring shortPath(MAX_PATH, L'\0');
+  const DWORD length =
+      GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+  shortPath.resize(length < shortPath.size() ? length : 0);
+  return tolvane::rtl::Cp932FromWide(shortPath).value_or(Utf8FromWide(path));
+}
+
+std::string SettingsFileBesideThisProgram() {
+  std::wstring path(32768, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+  path.resize(path.find_last_of(L'\\') + 1);
+  return SettingsPath(path) + "tolvane.ini";
+}
+
+}  // namespace
+
+int main() {
+  StandardOutput out(STD_OUTPUT_HANDLE);
+  StandardOutput err(STD_ERROR_HANDLE);
+  std::ostream outStream(&out);
+  std::ostream errStream(&err);
+  // Requested by the console's control events; the run's requests wait on it too.
+  std::stop_source stop;
+  tolvane::TBlockingWait wait(stop.get_token());
+  tolvane::cli::CliContext context{
+      .out = outStream,
+      .err = errStream,
+      .wait = wait,
+      .settingsFile = SettingsFileBesideThisProgram(),
+      .makeTicker = [&stop] { return std::make_unique<tolvane::cli::SignalTicker>(stop); },
+      .fileName =
+          [](const std::string& name) {
+            const std::optional<std::wstring> wide =
+                tolvane::rtl::WideFromCp932(tolvane::rtl::Cp932FromUtf8(name).value_or(name));
+            return wide ? SettingsPath(*wide) : name;
+          }};
+  return tolvane::cli::RunCli(Arguments(), context);
+}
