@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/exceptions.h"
@@ -196,6 +197,22 @@ void BuildMenus(TApplication& application, const FormDesign& design, HWND form, 
   SetMenu(form, parts.menuBar);
 }
 
+// The edit field of a drop-down box is its item height and a frame; systems differ in the
+// frame (and in what they report as the item height), so the field is measured and the
+// item height corrected. A new font sets the item height anew.
+void FitComboField(HWND combo, int height) {
+  constexpr int kClassicFrame = 6;
+  int item = height - kClassicFrame;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(item, 1));
+    RECT field;
+    GetWindowRect(combo, &field);
+    const int shown = field.bottom - field.top;
+    if (shown == height) return;
+    item += height - shown;
+  }
+}
+
 }  // namespace
 
 int Scaled(int length, UINT dpi) { return MulDiv(length, static_cast<int>(dpi), 96); }
@@ -237,18 +254,14 @@ void LayOut(const FormDesign& design, const FormParts& parts, HFONT font, UINT d
   for (const ControlDesign& control : design.controls) {
     Win32Window* window = parts.windows.at(control.name);
     const RECT place = PlaceOf(design, control, dpi);
-    int height = place.bottom - place.top;
-    if (control.kind == ControlKind::ComboBox) {
-      // The window's height takes in the list; the edit field keeps the design's height.
-      SendMessageW(window->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      const RECT field = place;
-      SendMessageW(window->Handle(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                   field.bottom - field.top - Scaled(6, dpi));
-      height += Scaled(kDropDownRows * 16, dpi);
-    }
+    const int height = place.bottom - place.top;
     SendMessageW(window->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    SetWindowPos(window->Handle(), nullptr, place.left, place.top, place.right - place.left, height,
+    // A drop-down box's window takes in its list; its edit field keeps the design's height.
+    const bool dropDown = control.kind == ControlKind::ComboBox;
+    SetWindowPos(window->Handle(), nullptr, place.left, place.top, place.right - place.left,
+                 dropDown ? height + Scaled(kDropDownRows * 16, dpi) : height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    if (dropDown) FitComboField(window->Handle(), height);
     if (auto* label = dynamic_cast<Win32Label*>(window)) label->FitText();
   }
   SendMessageW(parts.tooltip, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -12,7 +12,7 @@ struct BoxWatch {
   HHOOK hook = nullptr;
   HWND owner = nullptr;
   const BoxAnswerer* answerer = nullptr;
-  bool answered = false;
+  HWND box = nullptr;
 };
 
 // One box is answered at a time on the thread that shows it.
@@ -42,10 +42,10 @@ BOOL CALLBACK CollectPart(HWND child, LPARAM lParam) {
   auto& parts = *reinterpret_cast<Parts*>(lParam);
   const std::wstring kind = ClassOf(child);
   if (!IsWindowVisible(child)) return TRUE;
+  const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
   if (_wcsicmp(kind.c_str(), L"Button") == 0) {
     ++parts.buttons;
   } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
-    const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
     if ((style & SS_TYPEMASK) == SS_ICON) {
       const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
       if (icon == LoadIconW(nullptr, IDI_HAND)) parts.icon = BoxIcon::Stop;
@@ -79,18 +79,27 @@ bool ThreadWindowsDisabled(HWND box, HWND owner) {
   return !others.anyEnabled;
 }
 
+// Describes the box and presses its OK button, from within the box's own message loop.
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  BoxWatch* current = watch;
+  if (current == nullptr || current->box == nullptr) return;
+  const HWND box = current->box;
+  Parts parts;
+  EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
+  (*current->answerer)({Utf8FromWide(TextOf(box)), Utf8FromWide(parts.text), parts.icon,
+                        parts.buttons, ThreadWindowsDisabled(box, current->owner)});
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
 LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
   BoxWatch* current = watch;
-  if (code == HCBT_ACTIVATE && current != nullptr && !current->answered) {
+  if (code == HCBT_ACTIVATE && current != nullptr && current->box == nullptr) {
     const auto box = reinterpret_cast<HWND>(wParam);
     if (ClassOf(box) == L"#32770") {
-      current->answered = true;
-      Parts parts;
-      EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
-      (*current->answerer)({Utf8FromWide(TextOf(box)), Utf8FromWide(parts.text), parts.icon,
-                            parts.buttons, ThreadWindowsDisabled(box, current->owner)});
-      // Posted: the box's own loop takes it, as it would a person's click.
-      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      current->box = box;
+      // A thread timer: only the box's loop, running once the box is up, dispatches it.
+      SetTimer(nullptr, 0, 0, AnswerBox);
     }
   }
   return CallNextHookEx(current != nullptr ? current->hook : nullptr, code, wParam, lParam);
@@ -117,7 +126,7 @@ void ShowOkBox(HWND owner, const std::wstring& caption, const std::wstring& text
     MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
     return;
   }
-  BoxWatch own{nullptr, owner, &answerer, false};
+  BoxWatch own{nullptr, owner, &answerer, nullptr};
   BoxWatch* outer = watch;
   watch = &own;
   own.hook = SetWindowsHookExW(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());

@@ -15,13 +15,12 @@ Win32NotifyIcons::~Win32NotifyIcons() {
 }
 
 bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& data) {
-  const auto* form = dynamic_cast<const Win32Form*>(data.hWnd);
-  if (form == nullptr) return false;
-  const Key key{form, data.uID};
+  const Key key{data.hWnd, data.uID};
   const auto found = icons_.find(key);
   switch (message) {
     case NotifyIconMessage::Add: {
-      if (found != icons_.end()) return false;
+      const auto* form = dynamic_cast<const Win32Form*>(data.hWnd);
+      if (found != icons_.end() || form == nullptr) return false;
       Entry entry{};
       entry.record.cbSize = sizeof entry.record;
       entry.record.hWnd = form->Handle();
@@ -50,13 +49,14 @@ bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& d
 
 void Win32NotifyIcons::AddAgain(const Win32Form& form) {
   for (auto& [key, entry] : icons_) {
-    if (key.first == &form) entry.shown = desktop_.notifyIcon(NIM_ADD, entry.record);
+    if (key.first == static_cast<const TForm*>(&form))
+      entry.shown = desktop_.notifyIcon(NIM_ADD, entry.record);
   }
 }
 
 void Win32NotifyIcons::Forget(const Win32Form& form) {
   for (auto it = icons_.begin(); it != icons_.end();) {
-    if (it->first.first == &form) {
+    if (it->first.first == static_cast<const TForm*>(&form)) {
       if (it->second.shown) desktop_.notifyIcon(NIM_DELETE, it->second.record);
       it = icons_.erase(it);
     } else {
@@ -67,13 +67,13 @@ void Win32NotifyIcons::Forget(const Win32Form& form) {
 
 bool Win32NotifyIcons::Shows(const Win32Form& form) const {
   for (const auto& [key, entry] : icons_) {
-    if (key.first == &form && entry.shown) return true;
+    if (key.first == static_cast<const TForm*>(&form) && entry.shown) return true;
   }
   return false;
 }
 
 const NOTIFYICONDATAW* Win32NotifyIcons::Record(const Win32Form& form, std::uint32_t id) const {
-  const auto found = icons_.find({&form, id});
+  const auto found = icons_.find({static_cast<const TForm*>(&form), id});
   return found == icons_.end() ? nullptr : &found->second.record;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <cstdint>
 #include <map>
 #include <utility>
 
+#include "platform/form.h"
 #include "platform/tray_icon.h"
 #include "platform/win32/win32_desktop.h"
 
@@ -37,7 +39,8 @@ class Win32NotifyIcons {
   const NOTIFYICONDATAW* Record(const Win32Form& form, std::uint32_t id) const;
 
  private:
-  using Key = std::pair<const Win32Form*, std::uint32_t>;
+  // By the program's form: a record may name a form that has gone, and is then not found.
+  using Key = std::pair<const TForm*, std::uint32_t>;
   struct Entry {
     NOTIFYICONDATAW record;
     bool shown;
