@@ -98,10 +98,10 @@ void TfrmMain::FillControlsFromUserData() {
 
 AnsiString TfrmMain::GetVersionText() {
   VersionInfoBlock block;
-  Assert(GetFileVersionInfo(Application.ExeName(), block), kUnit, __LINE__);
+  Assert(ReadFileVersionInfo(Application.ExeName(), block), kUnit, __LINE__);
   const auto value = [&block](const char* name, int line) {
     AnsiString text;
-    Assert(VerQueryValue(block, AnsiString(kStringTable) + name, text), kUnit, line);
+    Assert(QueryVersionValue(block, AnsiString(kStringTable) + name, text), kUnit, line);
     return text;
   };
   AnsiString text = value("FileDescription", __LINE__);

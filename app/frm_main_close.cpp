@@ -26,6 +26,6 @@ void TfrmMain::FormClose(TCloseAction& Action) {
   Action = TCloseAction::Free;
 }
 
-void TfrmMain::menuMainHelpHelpClick() { Application.HelpCommand(HELP_FINDER, 0); }
+void TfrmMain::menuMainHelpHelpClick() { Application.HelpCommand(kHelpFinder, 0); }
 
 }  // namespace tolvane

@@ -16,7 +16,7 @@ void TfrmMain::AddTrayIcon() {
   TrayIconData.cbSize = kNotifyIconDataSize;
   TrayIconData.hWnd = form_.get();
   TrayIconData.uID = kTrayIconId;
-  TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  TrayIconData.uFlags = kNifMessage | kNifIcon | kNifTip;
   TrayIconData.uCallbackMessage = WM_TRAYNOTIFY;
   TrayIconData.hIcon = Application.Icon();
   CopyTitleToTip();
@@ -35,7 +35,7 @@ void TfrmMain::CopyTitleToTip() {
 }
 
 void TfrmMain::WMTrayNotify(std::intptr_t lParam) {
-  if (lParam != WM_LBUTTONDBLCLK) return;
+  if (lParam != kWmLButtonDblClk) return;
   Application.Restore();
   form_->BringToFront();
   Application.SetForegroundWindow();

@@ -14,7 +14,7 @@
 namespace tolvane {
 
 // Help commands.
-constexpr int HELP_FINDER = 11;
+constexpr int kHelpFinder = 11;
 
 // The platform's application object: title, boxes, the message loop and the factory of
 // windows and timers. One per process, built by the front end's main and passed down.
@@ -70,7 +70,7 @@ class TApplication {
   // Makes the application the one the user works with.
   virtual void SetForegroundWindow() = 0;
 
-  // Asks the help viewer for command (such as HELP_FINDER) on HelpFile.
+  // Asks the help viewer for command (such as kHelpFinder) on HelpFile.
   virtual void HelpCommand(int command, int data) = 0;
 
   // Runs an event handler; an error that escapes it is reported, not propagated.

@@ -10,9 +10,10 @@ namespace tolvane {
 using VersionInfoBlock = std::vector<char>;
 
 // Reads the version information of the executable at fileName; false when it has none.
-bool GetFileVersionInfo(const AnsiString& fileName, VersionInfoBlock& block);
+bool ReadFileVersionInfo(const AnsiString& fileName, VersionInfoBlock& block);
 
 // Looks up a value such as "\StringFileInfo\041103A4\FileVersion"; false when absent.
-bool VerQueryValue(const VersionInfoBlock& block, const AnsiString& subBlock, AnsiString& value);
+bool QueryVersionValue(const VersionInfoBlock& block, const AnsiString& subBlock,
+                       AnsiString& value);
 
 }  // namespace tolvane

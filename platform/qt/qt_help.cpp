@@ -23,7 +23,7 @@ std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& 
 
 QUrl HelpPageUrl(const std::filesystem::path& page, int command) {
   QUrl url = QUrl::fromLocalFile(ShownPath(page));
-  if (command == HELP_FINDER) url.setFragment(QStringLiteral("contents"));
+  if (command == kHelpFinder) url.setFragment(QStringLiteral("contents"));
   return url;
 }
 

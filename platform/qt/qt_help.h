@@ -12,7 +12,7 @@ namespace tolvane::qt {
 // name beside the executable ("Tolvane.HLP" -> "<dir>/Tolvane.html").
 std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& helpFile);
 
-// The page's address, at the part that a help command asks for (HELP_FINDER: its contents).
+// The page's address, at the part that a help command asks for (kHelpFinder: its contents).
 QUrl HelpPageUrl(const std::filesystem::path& page, int command);
 
 // What the help viewer says when it cannot show the page.

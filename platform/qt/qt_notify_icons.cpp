@@ -12,13 +12,13 @@ std::optional<std::uint32_t> MouseMessageOf(QSystemTrayIcon::ActivationReason re
                                             bool reportsActivationOnly) {
   switch (reason) {
     case QSystemTrayIcon::DoubleClick:
-      return WM_LBUTTONDBLCLK;
+      return kWmLButtonDblClk;
     case QSystemTrayIcon::Trigger:
-      return reportsActivationOnly ? WM_LBUTTONDBLCLK : WM_LBUTTONUP;
+      return reportsActivationOnly ? kWmLButtonDblClk : kWmLButtonUp;
     case QSystemTrayIcon::Context:
-      return WM_RBUTTONUP;
+      return kWmRButtonUp;
     case QSystemTrayIcon::MiddleClick:
-      return WM_MBUTTONUP;
+      return kWmMButtonUp;
     case QSystemTrayIcon::Unknown:
       break;
   }
@@ -69,12 +69,12 @@ bool QtNotifyIcons::Add(const Key& key, const TNotifyIconData& data) {
 }
 
 void QtNotifyIcons::Update(Entry& entry, const TNotifyIconData& data) {
-  if ((data.uFlags & NIF_MESSAGE) != 0) entry.callbackMessage = data.uCallbackMessage;
-  if ((data.uFlags & NIF_ICON) != 0) {
+  if ((data.uFlags & kNifMessage) != 0) entry.callbackMessage = data.uCallbackMessage;
+  if ((data.uFlags & kNifIcon) != 0) {
     const auto* icon = dynamic_cast<const QtIcon*>(data.hIcon);
     entry.icon->setIcon(icon != nullptr ? icon->Icon() : QIcon());
   }
-  if ((data.uFlags & NIF_TIP) != 0) {
+  if ((data.uFlags & kNifTip) != 0) {
     const AnsiString tip(data.szTip, strnlen(data.szTip, sizeof data.szTip));
     entry.icon->setToolTip(ShownFromAnsi(tip));
   }

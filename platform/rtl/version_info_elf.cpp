@@ -92,7 +92,7 @@ bool ReadVersionSection(FileRanges& file, VersionInfoBlock& block) {
 
 }  // namespace
 
-bool GetFileVersionInfo(const AnsiString& fileName, VersionInfoBlock& block) {
+bool ReadFileVersionInfo(const AnsiString& fileName, VersionInfoBlock& block) {
   FileRanges file(fileName);
   unsigned char ident[EI_NIDENT];
   if (!file.Read(0, ident) || std::memcmp(ident, ELFMAG, SELFMAG) != 0) return false;
@@ -125,7 +125,8 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // that the padding after the last pair is not taken for a pair. Paths match without regard
 // to the case of ASCII letters, as version look-ups do on Windows. A table with an
 // unterminated path or value is refused whole.
-bool VerQueryValue(const VersionInfoBlock& block, const AnsiString& subBlock, AnsiString& value) {
+bool QueryVersionValue(const VersionInfoBlock& block, const AnsiString& subBlock,
+                       AnsiString& value) {
   const std::string_view table(block.data(), block.size());
   std::optional<std::string_view> found;
   size_t position = 0;

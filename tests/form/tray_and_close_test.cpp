@@ -62,11 +62,11 @@ TEST_F(TrayAndCloseTest, OnlyADoubleClickOnTheIconBringsTheWindowBack) {
   app_.Minimize();
   ASSERT_FALSE(window_->isVisible());  // only the icon is left
   for (const std::uint32_t click :
-       {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE}) {
+       {kWmLButtonDown, kWmLButtonUp, kWmRButtonDown, kWmRButtonUp, kWmMouseMove}) {
     IconMessage(click);
     EXPECT_FALSE(window_->isVisible()) << click;
   }
-  IconMessage(WM_LBUTTONDBLCLK);
+  IconMessage(kWmLButtonDblClk);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_FALSE(window_->isMinimized());
 }

@@ -49,7 +49,7 @@ TEST_F(StartedUnattended, RunsHiddenWithOnlyTheIconAndShowsTheRunOnADoubleClick)
   EXPECT_EQ(rtl::Utf8FromCp932(access_->TrayIconData().szTip).value(), "間隔 10分で実行中．．．");
   EXPECT_TRUE(boxes_.empty());
 
-  frmMain_->Form().OnMessage(WM_TRAYNOTIFY, 1, WM_LBUTTONDBLCLK);
+  frmMain_->Form().OnMessage(WM_TRAYNOTIFY, 1, kWmLButtonDblClk);
   EXPECT_TRUE(window_->isVisible());
   EXPECT_EQ(window_->windowTitle().toStdString(), "間隔 10分で実行中．．．");
   EXPECT_EQ(Widget<QPushButton>("cmdRunAuto")->text().toStdString(), "中止");

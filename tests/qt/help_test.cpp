@@ -44,7 +44,7 @@ TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
       return c.viewerStarts;
     };
 
-    app.HelpCommand(HELP_FINDER, 0);
+    app.HelpCommand(kHelpFinder, 0);
 
     const QUrl expected("file://" + QString::fromStdString(page.string()) + "#contents");
     if (c.pagePresent) {

@@ -24,7 +24,7 @@ TNotifyIconData RecordFor(TApplication& app, TForm& form, const AnsiString& tip)
   data.cbSize = 88;
   data.hWnd = &form;
   data.uID = 1;
-  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uFlags = kNifMessage | kNifIcon | kNifTip;
   data.uCallbackMessage = kTrayNotify;
   data.hIcon = app.Icon();
   std::memcpy(data.szTip, tip.c_str(), tip.size() + 1);
@@ -100,13 +100,13 @@ struct ActivationCase {
 // XEmbed trays report a press and then a double click; StatusNotifierItem hosts report only
 // an activation, which is all a person can do there to bring the window back.
 const ActivationCase kActivations[] = {
-    {"double click", QSystemTrayIcon::DoubleClick, false, WM_LBUTTONDBLCLK},
-    {"click", QSystemTrayIcon::Trigger, false, WM_LBUTTONUP},
-    {"right click", QSystemTrayIcon::Context, false, WM_RBUTTONUP},
-    {"middle click", QSystemTrayIcon::MiddleClick, false, WM_MBUTTONUP},
+    {"double click", QSystemTrayIcon::DoubleClick, false, kWmLButtonDblClk},
+    {"click", QSystemTrayIcon::Trigger, false, kWmLButtonUp},
+    {"right click", QSystemTrayIcon::Context, false, kWmRButtonUp},
+    {"middle click", QSystemTrayIcon::MiddleClick, false, kWmMButtonUp},
     {"unknown", QSystemTrayIcon::Unknown, false, std::nullopt},
-    {"activation only", QSystemTrayIcon::Trigger, true, WM_LBUTTONDBLCLK},
-    {"context, activation only", QSystemTrayIcon::Context, true, WM_RBUTTONUP},
+    {"activation only", QSystemTrayIcon::Trigger, true, kWmLButtonDblClk},
+    {"context, activation only", QSystemTrayIcon::Context, true, kWmRButtonUp},
 };
 
 TEST(NotifyIconActivation, ReachesTheFormAsItsMouseMessage) {

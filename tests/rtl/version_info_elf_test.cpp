@@ -45,12 +45,12 @@ std::string ReadWholeFile(const std::string& path) {
 
 std::string Query(const VersionInfoBlock& block, const AnsiString& subBlock) {
   AnsiString value;
-  return VerQueryValue(block, subBlock, value) ? value : "<absent>";
+  return QueryVersionValue(block, subBlock, value) ? value : "<absent>";
 }
 
 TEST(VersionInfoOfThisExecutable, HoldsTheProgramsJapaneseStringTable) {
   VersionInfoBlock block;
-  ASSERT_TRUE(GetFileVersionInfo("/proc/self/exe", block));
+  ASSERT_TRUE(ReadFileVersionInfo("/proc/self/exe", block));
   EXPECT_EQ(Query(block, "\\StringFileInfo\\041103A4\\FileDescription"), "Tolvane");
   EXPECT_EQ(Query(block, "\\StringFileInfo\\041103A4\\FileVersion"), TOLVANE_EXPECTED_VERSION);
   EXPECT_NE(Query(block, "\\StringFileInfo\\041103A4\\LegalCopyright"), "<absent>");
@@ -60,19 +60,19 @@ TEST(VersionInfoOfThisExecutable, HoldsTheProgramsJapaneseStringTable) {
 
 TEST(VersionInfoOfAnotherLanguage, LacksTheJapaneseStringTable) {
   VersionInfoBlock block;
-  ASSERT_TRUE(GetFileVersionInfo(TOLVANE_VERSION_FIXTURE_OTHER, block));
+  ASSERT_TRUE(ReadFileVersionInfo(TOLVANE_VERSION_FIXTURE_OTHER, block));
   EXPECT_EQ(Query(block, "\\StringFileInfo\\041103A4\\FileDescription"), "<absent>");
   EXPECT_EQ(Query(block, "\\StringFileInfo\\040904B0\\FileDescription"), "Other");
 }
 
 TEST(VersionInfoFile, IsRefusedWhenMissingNotElfOrADirectory) {
   VersionInfoBlock block;
-  EXPECT_FALSE(GetFileVersionInfo("", block));
-  EXPECT_FALSE(GetFileVersionInfo(::testing::TempDir() + "no such file", block));
-  EXPECT_FALSE(GetFileVersionInfo(::testing::TempDir(), block));
-  EXPECT_FALSE(GetFileVersionInfo(TempFile("").path(), block));
-  EXPECT_FALSE(GetFileVersionInfo(TempFile("MZ\x90\0 not an ELF file"s).path(), block));
-  EXPECT_FALSE(GetFileVersionInfo(TempFile(ELFMAG).path(), block));
+  EXPECT_FALSE(ReadFileVersionInfo("", block));
+  EXPECT_FALSE(ReadFileVersionInfo(::testing::TempDir() + "no such file", block));
+  EXPECT_FALSE(ReadFileVersionInfo(::testing::TempDir(), block));
+  EXPECT_FALSE(ReadFileVersionInfo(TempFile("").path(), block));
+  EXPECT_FALSE(ReadFileVersionInfo(TempFile("MZ\x90\0 not an ELF file"s).path(), block));
+  EXPECT_FALSE(ReadFileVersionInfo(TempFile(ELFMAG).path(), block));
 }
 
 TEST(VersionInfoFile, IsRefusedWhenCutShort) {
@@ -80,7 +80,7 @@ TEST(VersionInfoFile, IsRefusedWhenCutShort) {
   ASSERT_GT(whole.size(), 200u);
   for (size_t length : {size_t{16}, size_t{63}, size_t{64}, whole.size() / 2, whole.size() - 1}) {
     VersionInfoBlock block;
-    EXPECT_FALSE(GetFileVersionInfo(TempFile(whole.substr(0, length)).path(), block)) << length;
+    EXPECT_FALSE(ReadFileVersionInfo(TempFile(whole.substr(0, length)).path(), block)) << length;
   }
 }
 
@@ -133,7 +133,7 @@ TEST(VersionInfoFile, IsFoundInBoth64And32BitFiles) {
   for (const std::string& bytes : {Elf64(TOLVANE_VERSION_SECTION, kTable).Bytes(),
                                    Elf32(TOLVANE_VERSION_SECTION, kTable).Bytes()}) {
     VersionInfoBlock block;
-    ASSERT_TRUE(GetFileVersionInfo(TempFile(bytes).path(), block));
+    ASSERT_TRUE(ReadFileVersionInfo(TempFile(bytes).path(), block));
     EXPECT_EQ(std::string(block.begin(), block.end()), kTable);
   }
 }
@@ -153,7 +153,7 @@ TEST_P(DamagedElf, IsRefused) {
   Elf64 elf(TOLVANE_VERSION_SECTION, kTable);
   GetParam().apply(elf);
   VersionInfoBlock block;
-  EXPECT_FALSE(GetFileVersionInfo(TempFile(elf.Bytes()).path(), block));
+  EXPECT_FALSE(ReadFileVersionInfo(TempFile(elf.Bytes()).path(), block));
 }
 
 constexpr uint64_t kHuge = UINT64_MAX - 8;
