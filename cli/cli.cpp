@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/service_client.h"
 #include "resources/texts.h"
 
 namespace tolvane::cli {
@@ -10,6 +11,16 @@ namespace tolvane::cli {
 int BadUsage(CliContext& context) {
   context.err << texts::kCliUsage;
   return kExitUsage;
+}
+
+bool LoadSettingsFile(TIniFile& file, CliContext& context) {
+  try {
+    file.Load();
+    return true;
+  } catch (const EIniFileException& e) {
+    context.err << ToUtf8(e.Message()) << '\n';
+    return false;
+  }
 }
 
 Option TakeOption(const std::vector<std::string>& args, std::size_t& i, const char* name,

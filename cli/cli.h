@@ -22,7 +22,8 @@ enum ExitStatus {
 class Ticker {
  public:
   virtual ~Ticker() = default;
-  // Waits for the next tick: false when the run is to end instead.
+  // Waits for the next tick: false when the run is to end instead, as it must once stop is
+  // requested on the token of the context's wait.
   virtual bool WaitForTick() = 0;
 };
 

@@ -17,6 +17,10 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context);
 // Shows the usage and returns the exit status of bad usage.
 int BadUsage(CliContext& context);
 
+// Reads the settings file; false, after saying why, when it is there but is not read (no
+// regular file, too large, unreadable), so that a run never goes on as if it were empty.
+bool LoadSettingsFile(TIniFile& file, CliContext& context);
+
 enum class Option { Absent, Taken, MissingValue };
 
 // Takes "--name VALUE" or "--name=VALUE" at args[i] into value, moving i past the value.

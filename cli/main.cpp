@@ -1,12 +1,15 @@
 #include <filesystem>
 #include <iostream>
+#include <stop_token>
 
 #include "cli/cli.h"
 #include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
 
 int main(int argc, char** argv) {
-  tolvane::TBlockingWait wait;
+  // Requested by the signals that end a run; its requests wait on it too.
+  std::stop_source stop;
+  tolvane::TBlockingWait wait(stop.get_token());
   // The window program's settings file: both programs lie in one folder and share it.
   const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   tolvane::cli::CliContext context{
@@ -14,6 +17,6 @@ int main(int argc, char** argv) {
       .err = std::cerr,
       .wait = wait,
       .settingsFile = (folder / "tolvane.ini").string(),
-      .makeTicker = [] { return std::make_unique<tolvane::cli::SignalTicker>(); }};
+      .makeTicker = [&stop] { return std::make_unique<tolvane::cli::SignalTicker>(stop); }};
   return tolvane::cli::RunCli({argv + 1, argv + argc}, context);
 }

@@ -55,7 +55,8 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   const std::optional<Invocation> call = Parse(args);
   if (!call) return BadUsage(context);
   std::ostream& err = context.err;
-  const TIniFile file(call->config.value_or(context.settingsFile));
+  TIniFile file(call->config.value_or(context.settingsFile));
+  if ((!call->url || !call->name) && !LoadSettingsFile(file, context)) return kExitUsage;
   const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, err);
   const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, err);
   if (!url || !name) return kExitUsage;

@@ -1,4 +1,5 @@
 #include <ostream>
+#include <stop_token>
 
 #include "autorun/command_line.h"
 #include "autorun/run_texts.h"
@@ -45,7 +46,8 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   }
 
   // The same values as an automatic run of the window: the settings, then the switches.
-  const TIniFile file(config.value_or(context.settingsFile));
+  TIniFile file(config.value_or(context.settingsFile));
+  if (!LoadSettingsFile(file, context)) return kExitUsage;
   tyUserData data;
   data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
   data.UserName = file.ReadString(settings::kSystem, settings::kUsername, "");
@@ -65,9 +67,14 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   const std::unique_ptr<Ticker> ticker = context.makeTicker();
   ServiceClient client(context.wait);
   ShownTexts shown;
+  // A stop request ends the request in progress; a pair cut short sends nothing more and
+  // shows no line, and the run ends at the ticker.
+  const std::stop_token stop = context.wait.StopToken();
   const auto sendPair = [&] {
     client.Send(RequestKind::Set, data.CheckURL, data.UserName, shown);
+    if (stop.stop_requested()) return;
     client.Send(RequestKind::Get, data.CheckURL, data.UserName, shown);
+    if (stop.stop_requested()) return;
     context.out << ToUtf8(autorun::LastUpdateText(context.clock())) << '\t'
                 << ToUtf8(OnOneLine(shown.status)) << '\t' << ToUtf8(OnOneLine(shown.address))
                 << std::endl;

@@ -1,30 +1,28 @@
 #pragma once
 
-#include <signal.h>
-
 #include <chrono>
+#include <stop_token>
 
 #include "cli/cli.h"
+#include "cli/stop_signals.h"
 
 namespace tolvane::cli {
 
-// Ticks every minute until SIGINT or SIGTERM arrives. The first tick comes a minute after
-// the first wait begins, each later one a minute after the one before; ticks missed while
-// requests waited are skipped, as the window skips ticks during a run. The two signals are
-// held back while the ticker exists (make it before any thread starts), so a request in
-// progress is never cut short: the run ends between requests.
+// Ticks every minute until stop is requested on the run's stop source, which SIGINT and
+// SIGTERM (on Windows, the console's control events) do while the ticker exists; make it
+// before any thread starts. The requests of the run share that source, so a request in
+// progress ends at once too. The first tick comes a minute after the first wait begins,
+// each later one a minute after the one before; ticks missed while requests waited are
+// skipped, as the window skips ticks during a run.
 class SignalTicker : public Ticker {
  public:
-  SignalTicker();
-  ~SignalTicker() override;
-  SignalTicker(const SignalTicker&) = delete;
-  SignalTicker& operator=(const SignalTicker&) = delete;
+  explicit SignalTicker(std::stop_source stop);
 
   bool WaitForTick() override;
 
  private:
-  sigset_t stopSignals_;
-  sigset_t previousMask_;
+  StopSignals signals_;
+  std::stop_token stop_;
   std::chrono::steady_clock::time_point next_;
   bool started_ = false;
 };

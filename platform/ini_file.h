@@ -1,37 +1,70 @@
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "platform/ansi_string.h"
 #include "platform/exceptions.h"
 
 namespace tolvane {
 
-// A write of the settings file that failed.
+namespace rtl {
+class IniText;
+enum class IniFileState;
+}  // namespace rtl
+
+// A settings file that could not be read or written.
 class EIniFileException : public Exception {
  public:
   using Exception::Exception;
 };
 
-// The settings file: a plain INI text in code page 932. It keeps only its path; every read
-// and every write goes to the file, so a missing file is no error until the first write
-// creates it.
+// The settings file: a plain INI text in code page 932. Creating it touches nothing, so a
+// missing file is no error. Its text is read once, at Load or at the first read, and every
+// later read comes from that text; writes change the text in memory, and UpdateFile puts
+// all of them into the file in one whole replace, so that a save is one step on the disk.
 class TIniFile {
  public:
-  explicit TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {}
+  explicit TIniFile(AnsiString fileName);
+  ~TIniFile();
+  TIniFile(const TIniFile&) = delete;
+  TIniFile& operator=(const TIniFile&) = delete;
 
   const AnsiString& FileName() const { return fileName_; }
 
-  // The value of section/key, at most 2047 bytes of it, or def when either is absent.
+  // Reads the file's text now. Raises EIniFileException, with a message that says why, when
+  // the file exists but is not read: it is no regular file (a folder, a FIFO, a device), it
+  // is larger than the settings file may be, or it cannot be read. Every read then gives
+  // its default, and the file is left as it is.
+  void Load();
+  // The value of section/key, at most 2047 bytes of it, or def when either is absent. Reads
+  // the file first when it has not been read yet, giving the defaults for a file that Load
+  // would refuse.
   AnsiString ReadString(const AnsiString& section, const AnsiString& key,
                         const AnsiString& def) const;
-  // Sets section/key, adding either at the end when absent; raises EIniFileException
-  // ("%s に書き込めません") when the file cannot be written. Every other line of the file
-  // is kept as it was.
+  // Sets section/key, adding either at the end when absent. Every other line of the file
+  // is kept as it was. The file changes at the next UpdateFile.
   void WriteString(const AnsiString& section, const AnsiString& key, const AnsiString& value);
-  // Makes sure every write so far has reached the disk.
+  // Puts every write since the last UpdateFile into the file at once: the file as it is
+  // now, with those writes, replaces it whole. Raises EIniFileException ("%s に書き込めません")
+  // when that fails; the file then stays as it was and the writes are kept for the next
+  // UpdateFile. Writes not sent by an UpdateFile go with the object.
   void UpdateFile();
 
  private:
+  // Reads the file's text, with the writes not yet in it; the state says how the file was.
+  rtl::IniFileState ReadText() const;
+
   AnsiString fileName_;
+  mutable std::unique_ptr<rtl::IniText> text_;
+  // The file's bytes as they were read or last written.
+  mutable AnsiString fileText_;
+  // The writes not yet in the file, each key once with its last value, in the order of
+  // their first writes, which decides where new keys go.
+  std::vector<std::pair<std::pair<AnsiString, AnsiString>, AnsiString>> writes_;
+  std::unordered_map<AnsiString, size_t> writeIndex_;  // by folded section LF folded key
 };
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 
 namespace tolvane {
 
@@ -11,6 +12,9 @@ class TMessageWait {
  public:
   virtual ~TMessageWait() = default;
   virtual void RunDispatching(const std::function<void()>& job) = 0;
+  // Once stop is requested here, a job's waits end at once (a request ends with an error).
+  // The window's waits give a token that is never requested: a request runs to its end.
+  virtual std::stop_token StopToken() const { return {}; }
 };
 
 }  // namespace tolvane

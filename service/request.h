@@ -13,7 +13,7 @@ enum class RequestKind { Set, Get };
 // service expects them byte for byte.
 AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind, const AnsiString& userName);
 
-// Bounds each wait of a request, in milliseconds.
+// Bounds a request as a whole, repeats and redirects included, in milliseconds.
 constexpr int kRequestTimeOut = 20000;
 
 enum class RequestOutcome {

@@ -21,6 +21,13 @@ void TfrmMain::OpenSettings() {
 }
 
 void TfrmMain::LoadSettings() {
+  // A file that is there but is not read (a FIFO, a device, a file far too large) is
+  // reported, and the window starts with the defaults; a save then refuses to replace it.
+  try {
+    IniFile->Load();
+  } catch (const EIniFileException& e) {
+    Application.ShowException(e.Message());
+  }
   UserData.CheckURL = IniFile->ReadString(layout::kSystem, layout::kCheckURL, "");
   UserData.UserName = IniFile->ReadString(layout::kSystem, layout::kUsername, "");
   UserData.Interval = StrToIntDef(IniFile->ReadString(layout::kTimer, layout::kInterval, ""),

@@ -1,82 +1,24 @@
 #include "platform/rtl/cp932.h"
 
-#include <iconv.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <system_error>
+#include <cstddef>
 
 namespace tolvane::rtl {
-namespace {
-
-// One conversion descriptor per call: iconv descriptors keep state and may not be shared
-// between threads.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-    if (cd_ == kInvalid) throw std::system_error(errno, std::generic_category(), "iconv_open");
-  }
-  ~Converter() { iconv_close(cd_); }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  // Converts the whole input into at most maxOutput bytes; nullopt on any byte or
-  // character that does not convert exactly.
-  std::optional<std::string> Convert(std::string_view input, size_t maxOutput) {
-    std::string output(maxOutput, '\0');
-    // iconv does not write through its input pointer; its signature just predates const.
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    char* out = output.data();
-    size_t outLeft = output.size();
-    // A count above zero means that some characters were replaced by look-alikes.
-    if (iconv(cd_, &in, &inLeft, &out, &outLeft) != 0 || inLeft != 0) return std::nullopt;
-    if (iconv(cd_, nullptr, nullptr, &out, &outLeft) != 0) return std::nullopt;
-    output.resize(output.size() - outLeft);
-    return output;
-  }
-
-  // Converts the whole input, each byte that starts no character becoming replacement;
-  // maxOutput must hold the output with every input byte replaced.
-  std::string ConvertReplacing(std::string_view input, size_t maxOutput,
-                               std::string_view replacement) {
-    std::string output(maxOutput, '\0');
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = input.size();
-    char* out = output.data();
-    size_t outLeft = output.size();
-    while (iconv(cd_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) {
-      if (errno != EILSEQ && errno != EINVAL)
-        throw std::system_error(errno, std::generic_category());
-      out = std::copy(replacement.begin(), replacement.end(), out);
-      outLeft -= replacement.size();
-      ++in;
-      --inLeft;
-    }
-    output.resize(output.size() - outLeft);
-    return output;
-  }
-
- private:
-  static inline const iconv_t kInvalid = reinterpret_cast<iconv_t>(-1);
-  iconv_t cd_;
-};
-
-}  // namespace
-
-std::optional<std::string> Utf8FromCp932(const AnsiString& text) {
-  // A single byte of code page 932 never takes more than three bytes of UTF-8.
-  return Converter("UTF-8", "CP932").Convert(text, text.size() * 3);
-}
 
 std::string Utf8FromCp932Replacing(const AnsiString& text) {
-  // Three bytes of UTF-8 per input byte hold any character and any U+FFFD.
-  return Converter("UTF-8", "CP932").ConvertReplacing(text, text.size() * 3, "\xEF\xBF\xBD");
-}
-
-std::optional<AnsiString> Cp932FromUtf8(std::string_view utf8) {
-  // No character takes more bytes in code page 932 than in UTF-8.
-  return Converter("CP932", "UTF-8").Convert(utf8, utf8.size());
+  if (auto whole = Utf8FromCp932(text)) return *whole;
+  std::string utf8;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length =
+        IsCp932LeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+    if (auto character = Utf8FromCp932(text.substr(at, length))) {
+      utf8 += *character;
+      at += length;
+    } else {
+      utf8 += "\xEF\xBF\xBD";
+      ++at;
+    }
+  }
+  return utf8;
 }
 
 bool IsCp932LeadByte(unsigned char byte) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <vector>
 
 #include "platform/rtl/cp932.h"
 #include "platform/rtl/string_list.h"
@@ -11,34 +10,7 @@ namespace tolvane::rtl {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
-
-struct Line {
-  AnsiString content;  // without its line end
-  AnsiString end;      // "\r\n", "\n", or empty for a last line without one
-};
-
-std::vector<Line> SplitLines(const AnsiString& text) {
-  std::vector<Line> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t newline = text.find('\n', start);
-    if (newline == AnsiString::npos) {
-      lines.push_back({text.substr(start), ""});
-      break;
-    }
-    const bool crlf = newline > start && text[newline - 1] == '\r';
-    const size_t contentEnd = crlf ? newline - 1 : newline;
-    lines.push_back({text.substr(start, contentEnd - start), crlf ? "\r\n" : "\n"});
-    start = newline + 1;
-  }
-  return lines;
-}
-
-AnsiString LineEndOf(const AnsiString& text) {
-  const size_t newline = text.find('\n');
-  if (newline == AnsiString::npos) return "\r\n";
-  return newline > 0 && text[newline - 1] == '\r' ? "\r\n" : "\n";
-}
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(kBlanks);
@@ -73,32 +45,6 @@ std::optional<KeyLine> KeyOf(std::string_view line) {
                  std::min(line.find_first_not_of(kBlanks, equals + 1), line.size())};
 }
 
-struct Location {
-  std::optional<size_t> section;  // the section line
-  std::optional<size_t> key;      // the key line
-  size_t lastOfSection = 0;       // the section line or its last key line
-};
-
-// The first section of that name and the first key of that name in it.
-Location Locate(const std::vector<Line>& lines, const AnsiString& section, const AnsiString& key) {
-  Location found;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (const auto name = SectionName(lines[i].content)) {
-      if (found.section) break;
-      if (SameTextIgnoringCase(*name, section)) found.section = found.lastOfSection = i;
-    } else if (found.section) {
-      if (const auto keyLine = KeyOf(lines[i].content)) {
-        found.lastOfSection = i;
-        if (SameTextIgnoringCase(keyLine->name, key)) {
-          found.key = i;
-          break;
-        }
-      }
-    }
-  }
-  return found;
-}
-
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
 bool IsQuoted(std::string_view value) {
@@ -114,49 +60,122 @@ AnsiString Encoded(const AnsiString& value) {
   return rereadsChanged ? "\"" + AnsiString(line) + "\"" : AnsiString(line);
 }
 
-AnsiString Joined(const std::vector<Line>& lines) {
-  AnsiString text;
-  for (const Line& line : lines) text += line.content + line.end;
-  return text;
+// Where the CRs before position end begin, within the text from start.
+size_t CarriageReturnsBefore(std::string_view text, size_t start, size_t end) {
+  while (end > start && text[end - 1] == '\r') --end;
+  return end;
 }
 
 }  // namespace
 
-std::optional<AnsiString> IniValue(const AnsiString& text, const AnsiString& section,
-                                   const AnsiString& key) {
-  const std::vector<Line> lines = SplitLines(text);
-  const Location found = Locate(lines, section, key);
-  if (!found.key) return std::nullopt;
-  const std::string_view line = lines[*found.key].content;
-  std::string_view value = Trimmed(line.substr(KeyOf(line)->valueStart));
+IniText::IniText(const AnsiString& text) {
+  std::string_view rest = text;
+  if (rest.starts_with(kByteOrderMark)) {
+    byteOrderMark_ = kByteOrderMark;
+    rest.remove_prefix(kByteOrderMark.size());
+  }
+  const size_t firstNewline = rest.find('\n');
+  if (firstNewline != std::string_view::npos &&
+      (firstNewline == 0 || rest[firstNewline - 1] != '\r'))
+    newLineEnd_ = "\n";
+  size_t start = 0;
+  while (start < rest.size()) {
+    const size_t newline = rest.find('\n', start);
+    const size_t lineEnd = newline == std::string_view::npos ? rest.size() : newline + 1;
+    const size_t contentEnd = CarriageReturnsBefore(
+        rest, start, newline == std::string_view::npos ? rest.size() : newline);
+    lines_.push_back({AnsiString(rest.substr(start, contentEnd - start)),
+                      AnsiString(rest.substr(contentEnd, lineEnd - contentEnd))});
+    start = lineEnd;
+  }
+  Index();
+}
+
+// Finds the first section of each name and the first key of each name in it.
+void IniText::Index() {
+  Section* current = nullptr;
+  for (auto line = lines_.begin(); line != lines_.end(); ++line) {
+    if (const auto name = SectionName(line->content)) {
+      const auto [section, added] =
+          sections_.try_emplace(FoldedText(*name), Section{line, line, {}});
+      current = added ? &section->second : nullptr;
+    } else if (current != nullptr) {
+      if (const auto key = KeyOf(line->content)) {
+        current->last = line;
+        current->keys.try_emplace(FoldedText(key->name), line);
+      }
+    }
+  }
+}
+
+std::optional<AnsiString> IniText::Value(const AnsiString& section, const AnsiString& key) const {
+  const auto found = sections_.find(FoldedText(section));
+  if (found == sections_.end()) return std::nullopt;
+  const auto keyLine = found->second.keys.find(FoldedText(key));
+  if (keyLine == found->second.keys.end()) return std::nullopt;
+  std::string_view value = keyLine->second->content;
+  value.remove_prefix(KeyOf(value)->valueStart);
+  value = Trimmed(value.substr(0, value.find('\0')));
   if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
   return AnsiString(value);
 }
 
+void IniText::Set(const AnsiString& section, const AnsiString& key, const AnsiString& value) {
+  const AnsiString foldedSection = FoldedText(section);
+  const auto found = sections_.find(foldedSection);
+  if (found == sections_.end()) {
+    if (!lines_.empty()) {
+      EndLastLine();
+      if (!Trimmed(lines_.back().content).empty()) lines_.push_back({"", newLineEnd_});
+    }
+    const auto line = lines_.insert(lines_.end(), {"[" + section + "]", newLineEnd_});
+    const auto keyLine = lines_.insert(lines_.end(), {key + "=" + Encoded(value), newLineEnd_});
+    sections_.emplace(foldedSection, Section{line, keyLine, {{FoldedText(key), keyLine}}});
+    return;
+  }
+  Section& place = found->second;
+  const auto [keyLine, added] = place.keys.try_emplace(FoldedText(key));
+  if (!added) {
+    Line& line = *keyLine->second;
+    line.content = line.content.substr(0, KeyOf(line.content)->valueStart) + Encoded(value);
+    return;
+  }
+  if (std::next(place.last) == lines_.end()) EndLastLine();
+  place.last = keyLine->second =
+      lines_.insert(std::next(place.last), {key + "=" + Encoded(value), newLineEnd_});
+}
+
+// Gives the last line a line end, so that a line can follow it. CRs already there stay and
+// get their LF: they end the line as they did, and no value gains or loses a byte.
+void IniText::EndLastLine() {
+  AnsiString& end = lines_.back().end;
+  if (end.empty()) {
+    end = newLineEnd_;
+  } else if (!end.ends_with('\n')) {
+    end += '\n';
+  }
+}
+
+AnsiString IniText::Text() const {
+  size_t size = byteOrderMark_.size();
+  for (const Line& line : lines_) size += line.content.size() + line.end.size();
+  AnsiString text;
+  text.reserve(size);
+  text += byteOrderMark_;
+  for (const Line& line : lines_) text.append(line.content).append(line.end);
+  return text;
+}
+
+std::optional<AnsiString> IniValue(const AnsiString& text, const AnsiString& section,
+                                   const AnsiString& key) {
+  return IniText(text).Value(section, key);
+}
+
 AnsiString WithIniValue(const AnsiString& text, const AnsiString& section, const AnsiString& key,
                         const AnsiString& value) {
-  std::vector<Line> lines = SplitLines(text);
-  const AnsiString lineEnd = LineEndOf(text);
-  const Location found = Locate(lines, section, key);
-  if (found.key) {
-    Line& line = lines[*found.key];
-    line.content = line.content.substr(0, KeyOf(line.content)->valueStart) + Encoded(value);
-    return Joined(lines);
-  }
-  const Line keyLine{key + "=" + Encoded(value), lineEnd};
-  if (found.section) {
-    Line& last = lines[found.lastOfSection];
-    if (last.end.empty()) last.end = lineEnd;
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(found.lastOfSection + 1), keyLine);
-    return Joined(lines);
-  }
-  if (!lines.empty()) {
-    if (lines.back().end.empty()) lines.back().end = lineEnd;
-    if (!Trimmed(lines.back().content).empty()) lines.push_back({"", lineEnd});
-  }
-  lines.push_back({"[" + section + "]", lineEnd});
-  lines.push_back(keyLine);
-  return Joined(lines);
+  IniText edited(text);
+  edited.Set(section, key, value);
+  return edited.Text();
 }
 
 }  // namespace tolvane::rtl

@@ -12,8 +12,8 @@ enum class CmdType { Get = 0 };
 
 // The HTTP/1.0 client of the program. Get carries out the whole exchange before it
 // returns, waiting through a TMessageWait so that the window stays live. A normal return
-// has raised exactly one of OnSuccess and OnFailure; a transport problem raises
-// EHttpError instead.
+// has raised exactly one of OnSuccess and OnFailure; a transport problem, a reply that is
+// not HTTP, or a stop requested through the wait's StopToken raises EHttpError instead.
 //
 // Re-entrancy is decided here and nowhere else: while a Get waits, the window's handlers
 // run, and any of them may call Get again. Such a Get is refused at once with EHttpError
@@ -25,8 +25,9 @@ class TNMHTTP {
  public:
   explicit TNMHTTP(TMessageWait& wait) : wait_(wait) {}
 
-  // Bounds each wait of a Get: the name lookup, the connection, sending, each line of the
-  // reply head and the reply body as a whole.
+  // Milliseconds that bound a Get as a whole: the name lookup, connecting, sending and
+  // reading the reply of every exchange, repeats and redirects included, share one
+  // deadline, so no server can stretch a Get past it by answering slowly.
   int TimeOut = 20000;
   bool InputFileMode = false;
   bool OutputFileMode = false;

@@ -5,6 +5,9 @@ namespace tolvane::rtl::texts {
 
 const char kNotAnInteger[] = "'%s' is not a valid integer value";
 const char kCannotWriteFile[] = "%s に書き込めません";
+const char kCannotReadFile[] = "%s を読み込めません";
+const char kNotARegularFile[] = "%s は通常のファイルではないため読み込めません";
+const char kFileTooLarge[] = "%s は 16 MiB を超えるため読み込めません";
 const char kCannotInsertLine[] = "行を挿入できません";
 const char kCannotOpenHelp[] = "ヘルプ ファイル %s を開けません";
 

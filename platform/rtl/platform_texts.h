@@ -4,8 +4,11 @@
 // code page 932 as its execution character set). Each "%s" takes the named text.
 namespace tolvane::rtl::texts {
 
-extern const char kNotAnInteger[];      // '%s' is not a valid integer value
-extern const char kCannotWriteFile[];   // %s に書き込めません
+extern const char kNotAnInteger[];     // '%s' is not a valid integer value
+extern const char kCannotWriteFile[];  // %s に書き込めません
+extern const char kCannotReadFile[];   // %s を読み込めません
+extern const char kNotARegularFile[];  // %s は通常のファイルではないため読み込めません
+extern const char kFileTooLarge[];      // %s は 16 MiB を超えるため読み込めません
 extern const char kCannotInsertLine[];  // 行を挿入できません
 extern const char kCannotOpenHelp[];    // ヘルプ ファイル %s を開けません
 

@@ -62,4 +62,19 @@ bool SameTextIgnoringCase(const AnsiString& a, const AnsiString& b) {
   return i == a.size() && j == b.size();
 }
 
+AnsiString FoldedText(const AnsiString& text) {
+  AnsiString folded;
+  folded.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const Character character = CharacterAt(text, i);
+    const std::uint16_t code = Folded(character);
+    // A folded double-byte character keeps a lead byte, so the folded text splits into the
+    // same characters again.
+    if (character.length == 2) folded += static_cast<char>(code >> 8);
+    folded += static_cast<char>(code & 0xFF);
+    i += character.length;
+  }
+  return folded;
+}
+
 }  // namespace tolvane

@@ -25,4 +25,8 @@ class TStringList {
 // full-width Latin, Greek and Cyrillic letters of code page 932 are folded.
 bool SameTextIgnoringCase(const AnsiString& a, const AnsiString& b);
 
+// The text with its letters folded as SameTextIgnoringCase folds them: two texts are the
+// same ignoring case exactly when their folded texts are equal, so it can key a look-up.
+AnsiString FoldedText(const AnsiString& text);
+
 }  // namespace tolvane

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <stop_token>
+#include <thread>
 
 #include "platform/rtl/blocking_wait.h"
 #include "tests/support/loopback_server.h"
@@ -109,7 +112,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "HTTP/1.0 404 Not Found\r\n\r\nmissing",
                      1,
                      "",
-                     "404"}),
+                     "404"},
+        AnsweredCase{"ClosedWithoutAReplyIsANetworkError",
+                     {"get", "--name", "alice"},
+                     "",
+                     kExitTransportError,
+                     "",
+                     "NG:ネットワークへの接続状況を確認してください\n"},
+        AnsweredCase{"ReplyThatIsNotHttpIsANetworkError",
+                     {"set", "--name", "alice"},
+                     "HTTP/1.0 -200\r\n\r\nOK",
+                     kExitTransportError,
+                     "",
+                     "NG:ネットワークへの接続状況を確認してください\n"}),
     [](const auto& param) { return std::string(param.param.title); });
 
 TEST(CliTest, SendsTheNameAsCodePage932Bytes) {
@@ -249,6 +264,36 @@ INSTANTIATE_TEST_SUITE_P(Intervals, PeriodicRunTest,
                                          PeriodicCase{"Hexadecimal", "$03", 6, 3},
                                          PeriodicCase{"NotYetDue", "05", 4, 1}),
                          [](const auto& param) { return std::string(param.param.title); });
+
+// Ticks at once until the run is asked to stop, as every ticker must obey the stop.
+class StoppableTicker : public Ticker {
+ public:
+  explicit StoppableTicker(std::stop_token stop) : stop_(std::move(stop)) {}
+  bool WaitForTick() override { return !stop_.stop_requested(); }
+
+ private:
+  std::stop_token stop_;
+};
+
+TEST(CliTest, AStopEndsThePeriodicRunInTheMiddleOfARequest) {
+  LoopbackServer server([](LoopbackServer::Connection& c) { c.WaitForClientClose(); });
+  std::stop_source stop;
+  TBlockingWait wait(stop.get_token());
+  std::ostringstream out, err;
+  CliContext context{
+      .out = out, .err = err, .wait = wait, .settingsFile = kSettingsFile, .makeTicker = [&stop] {
+        return std::make_unique<StoppableTicker>(stop.get_token());
+      }};
+  std::thread stopper([&] {
+    if (server.WaitForRequests(1, std::chrono::seconds(10))) stop.request_stop();
+  });
+  const int status = RunCli({"run", "/Nalice", "/U" + server.BaseUrl() + "/r.cgi"}, context);
+  stopper.join();
+  EXPECT_EQ(status, kExitSuccess) << err.str();
+  // The pair cut short shows no line, and its get is not sent.
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(server.RequestHeads().size(), 1u);
+}
 
 TEST_F(CliSettingsTest, PeriodicRunTakesTheWindowsSettings) {
   const std::string own =

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QComboBox>
 
 #include "platform/rtl/cp932.h"
@@ -248,6 +250,23 @@ TEST_F(SettingsTest, AnUnwritableFileIsReportedAndNothingIsLost) {
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
   EXPECT_EQ(ItemsOf("comboUserName"), Entries{"alice"});
   EXPECT_EQ(ListOf(*access_->UserData().UserNameList), Entries{"alice"});
+}
+
+// A FIFO in the settings file's place (or a device, or a file far too large) is never
+// waited on: the window opens with the defaults and says why, and a save leaves it alone.
+TEST_F(SettingsTest, AFileThatIsNoRegularFileIsReportedAndKept) {
+  ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
+  Open();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{SettingsFile().string() +
+                                                 " は通常のファイルではないため読み込めません."});
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(TextOf("txtInterval"), "60");
+  EXPECT_TRUE(ItemsOf("comboCheckURL").empty());
+  Type("comboUserName", "alice");
+  Click("cmdAddUserName");
+  ASSERT_EQ(boxes_.size(), 2u);
+  EXPECT_EQ(boxes_[1].text, SettingsFile().string() + " に書き込めません.");
+  EXPECT_TRUE(std::filesystem::is_fifo(SettingsFile()));
 }
 
 TEST_F(SettingsTest, AWindowsFileKeepsItsOtherLinesAndLineEndsThroughASave) {

@@ -11,6 +11,7 @@ namespace tolvane::http {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 TEST(LookupHost, AbandonsALookupThatOutlivesItsBound) {
   // The resolver holds on until the caller has given up and gone; it must then finish on
@@ -24,12 +25,28 @@ TEST(LookupHost, AbandonsALookupThatOutlivesItsBound) {
     resolverDone->set_value();
     return addresses;
   };
-  EXPECT_THROW(LookupHostWith(slow, "localhost", 80, 10ms), EHttpError);
+  EXPECT_THROW(LookupHostWith(slow, "localhost", 80, Clock::now() + 10ms), EHttpError);
   callerGone.set_value();
   EXPECT_EQ(resolverDone->get_future().wait_for(10s), std::future_status::ready);
 }
 
-TEST(LookupHost, ResolvesWithinItsBound) { EXPECT_FALSE(LookupHost("localhost", 80, 5s).empty()); }
+TEST(LookupHost, StopEndsTheWaitAtOnce) {
+  std::promise<void> callerGone;
+  const Resolver never = [gone = callerGone.get_future().share()](const std::string&, int) {
+    gone.wait();
+    return std::vector<SocketAddress>{};
+  };
+  std::stop_source stop;
+  stop.request_stop();
+  const auto start = Clock::now();
+  EXPECT_THROW(LookupHostWith(never, "localhost", 80, start + 60s, stop.get_token()), EHttpError);
+  EXPECT_LT(Clock::now() - start, 30s);
+  callerGone.set_value();
+}
+
+TEST(LookupHost, ResolvesWithinItsBound) {
+  EXPECT_FALSE(LookupHost("localhost", 80, Clock::now() + 5s).empty());
+}
 
 }  // namespace
 }  // namespace tolvane::http

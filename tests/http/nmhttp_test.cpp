@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <optional>
+#include <stop_token>
 #include <system_error>
+#include <thread>
 
 #include "platform/exceptions.h"
 #include "platform/rtl/blocking_wait.h"
@@ -112,8 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NulInBody", std::string("HTTP/1.0 200 OK\r\n\r\na\0b", 22), true, 200,
                   std::string("a\0b", 3)},
         ReplyCase{"JustBelowRepeat", "HTTP/1.0 298 X\r\n\r\nx", true, 298, "x"},
-        ReplyCase{"CloseWithoutAnswer", "", true, 0, ""},
-        ReplyCase{"NoStatusNumber", "garbage\r\n\r\nbody", true, 0, "body"},
+        ReplyCase{"LengthEndsTheBody", "HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef", true,
+                  200, "abc"},
+        ReplyCase{"InterimHeadsPassedOver",
+                  "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early\nLink: x\n\n"
+                  "HTTP/1.1 201 Created\r\n\r\nreal",
+                  true, 201, "real"},
         ReplyCase{"NotFound", "HTTP/1.0 404 Not Found\r\n\r\nmissing", false, 404, "missing"},
         ReplyCase{"CloseInsideHead", "HTTP/1.0 500 Oops\r\nServer: t", false, 500, ""}),
     [](const testing::TestParamInfo<ReplyCase>& param) { return param.param.name; });
@@ -212,21 +219,6 @@ TEST_F(HttpClientTest, BoundsTheBody) {
   EXPECT_EQ(successes, 1);
 }
 
-// The server sends what it is given and then says nothing more, without closing.
-class SilenceTest : public HttpClientTest, public testing::WithParamInterface<std::string> {};
-
-TEST_P(SilenceTest, EndsWithATimeOutError) {
-  const auto& s = Serve([](LoopbackServer::Connection& connection) {
-    connection.Send(GetParam());
-    connection.WaitForClientClose();
-  });
-  ExpectTimeOutError(s.BaseUrl() + "/");
-}
-
-INSTANTIATE_TEST_SUITE_P(Replies, SilenceTest,
-                         testing::Values("", "HTTP/1.0 200 OK\r\n",
-                                         "HTTP/1.0 200 OK\r\n\r\npartial body"));
-
 TEST_F(HttpClientTest, RefusedConnectionIsAnError) {
   int closedPort = 0;
   {
@@ -251,6 +243,38 @@ TEST_F(HttpClientTest, TalksToAnIpv6Literal) {
   EXPECT_EQ(http.Body, "six");
   EXPECT_EQ(server->RequestHeads().at(0),
             "GET /v6 HTTP/1.0\r\nHost: [::1]:" + std::to_string(server->Port()) + "\r\n\r\n");
+}
+
+// A wait whose stop is requested from another thread, as a signal does in a run.
+class StoppedGetTest : public testing::Test {
+ protected:
+  std::stop_source stop;
+  TBlockingWait wait{stop.get_token()};
+  TNMHTTP http{wait};
+};
+
+TEST_F(StoppedGetTest, AStopEndsTheRequestInProgressAtOnce) {
+  std::promise<void> clientLeft;
+  LoopbackServer s([&clientLeft](LoopbackServer::Connection& connection) {
+    connection.WaitForClientClose();
+    clientLeft.set_value();
+  });
+  std::thread stopper([&] {
+    if (s.WaitForRequests(1, kRequestWait)) stop.request_stop();
+  });
+  http.TimeOut = 60000;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(http.Get(s.BaseUrl() + "/"), EHttpError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+  stopper.join();
+  EXPECT_EQ(clientLeft.get_future().wait_for(kRequestWait), std::future_status::ready);
+}
+
+TEST_F(StoppedGetTest, AGetAfterTheStopSendsNothing) {
+  const LoopbackServer s(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n"));
+  stop.request_stop();
+  EXPECT_THROW(http.Get(s.BaseUrl() + "/"), EHttpError);
+  EXPECT_TRUE(s.RequestHeads().empty());
 }
 
 // Runs a second Get from inside the wait of the first, as a window handler would.

@@ -2,28 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace tolvane::http {
 namespace {
 
 struct StatusCase {
+  const char* name;
   const char* head;
   int status;
 };
 
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << testing::PrintToString(c.head); }
+
 class ReplyStatusTest : public testing::TestWithParam<StatusCase> {};
 
-TEST_P(ReplyStatusTest, IsTheNumberAfterTheFirstSpace) {
+TEST_P(ReplyStatusTest, IsTheStatusOfAnHttpStatusLineOnly) {
   EXPECT_EQ(ReplyStatus(GetParam().head), GetParam().status);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Heads, ReplyStatusTest,
-    testing::Values(StatusCase{"HTTP/1.0 200 OK\r\nA: 404\r\n", 200},
-                    StatusCase{"HTTP/1.1 404\n", 404}, StatusCase{"HTTP/1.0 302Found", 302},
-                    StatusCase{"", 0}, StatusCase{"HTTP/1.0\r\n", 0},
-                    StatusCase{"HTTP/1.0 OK 200\r\n", 0}, StatusCase{"HTTP/1.0  200\r\n", 0},
-                    StatusCase{"HTTP/1.0 -1\r\n", 0}, StatusCase{"HTTP/1.0\r\nX: 1 200\r\n", 0},
-                    StatusCase{"H 99999999999999999999", 2147483647}));
+    testing::Values(StatusCase{"Ok", "HTTP/1.0 200 OK\r\nA: 404\r\n", 200},
+                    StatusCase{"NoReason", "HTTP/1.1 404\n", 404},
+                    StatusCase{"ReasonRightAfterTheNumber", "HTTP/1.0 302Found", 302},
+                    StatusCase{"Interim", "HTTP/1.1 100 Continue\r\n", 100},
+                    StatusCase{"Highest", "HTTP/1.0 999\r", 999},
+                    StatusCase{"LongVersion", "HTTP/12.34 200 OK", 200}, StatusCase{"Empty", "", 0},
+                    StatusCase{"NoStatus", "HTTP/1.0\r\n", 0},
+                    StatusCase{"WordBeforeTheNumber", "HTTP/1.0 OK 200\r\n", 0},
+                    StatusCase{"TwoSpaces", "HTTP/1.0  200\r\n", 0},
+                    StatusCase{"MinusOne", "HTTP/1.0 -1\r\n", 0},
+                    StatusCase{"MinusTwoHundred", "HTTP/1.0 -200\r\n", 0},
+                    StatusCase{"NumberOnALaterLine", "HTTP/1.0\r\nX: 1 200\r\n", 0},
+                    StatusCase{"Word", "FOO\r\n", 0},
+                    StatusCase{"NotHttpWithAHugeNumber", "H 99999999999999999999", 0},
+                    StatusCase{"FourDigits", "HTTP/1.0 2000", 0},
+                    StatusCase{"TwoDigits", "HTTP/1.0 20", 0},
+                    StatusCase{"BelowOneHundred", "HTTP/1.0 099 X", 0},
+                    StatusCase{"LowerCaseName", "http/1.0 200 OK", 0},
+                    StatusCase{"VersionWithoutADot", "HTTP/1 200 OK", 0},
+                    StatusCase{"VersionWithoutAMajor", "HTTP/.0 200 OK", 0},
+                    StatusCase{"LeadingSpace", " HTTP/1.0 200 OK", 0},
+                    StatusCase{"BinaryBytes", "\x89PNG\r\n\x1a\n", 0}),
+    [](const testing::TestParamInfo<StatusCase>& param) { return std::string(param.param.name); });
 
 TEST(HeaderValue, FindsTheFirstLineOfThatNameInAnyCase) {
   const char* head =
@@ -32,6 +54,19 @@ TEST(HeaderValue, FindsTheFirstLineOfThatNameInAnyCase) {
   EXPECT_EQ(HeaderValue("HTTP/1.0 302\nLOCATION:/lf\n", "Location"), "/lf");
   EXPECT_EQ(HeaderValue("HTTP/1.0 302\r\nServer: x\r\n", "Location"), "");
   EXPECT_EQ(HeaderValue("Location: /status-line\r\n", "Location"), "");
+}
+
+TEST(ContentLength, IsAWholeNumberOrNone) {
+  EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\ncontent-length:  12 \r\n"), 12u);
+  EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n"), 0u);
+  EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n"),
+            std::numeric_limits<std::size_t>::max());
+  for (const char* head :
+       {"HTTP/1.0 200 OK\r\n", "HTTP/1.0 200 OK\r\nContent-Length:\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n", "HTTP/1.0 200 OK\r\nContent-Length: 1 2\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: 0x10\r\n"}) {
+    EXPECT_EQ(ContentLength(head), std::nullopt) << head;
+  }
 }
 
 }  // namespace

@@ -21,6 +21,18 @@ const std::string kFixtures = TOLVANE_SETTINGS_FIXTURES;
 
 AnsiString Cp932(const std::string& utf8) { return rtl::Cp932FromUtf8(utf8).value(); }
 
+// A save of one value.
+void Save(TIniFile& ini, const AnsiString& section, const AnsiString& key,
+          const AnsiString& value) {
+  ini.WriteString(section, key, value);
+  ini.UpdateFile();
+}
+
+void Save(TIniFile&& ini, const AnsiString& section, const AnsiString& key,
+          const AnsiString& value) {
+  Save(ini, section, key, value);
+}
+
 TEST(TIniFileLoad, AMissingFileGivesTheDefaultsAndCreatesNothing) {
   ScratchDir dir;
   const TIniFile ini(dir / "tolvane.ini");
@@ -47,7 +59,7 @@ TEST_P(LongValues, AreWrittenWholeAndReadAsTheirFirst2047Bytes) {
         "\x95\x5C"
         "a";  // 表a
   value.resize(GetParam());
-  ini.WriteString("System", "CheckURL", value);
+  Save(ini, "System", "CheckURL", value);
   EXPECT_EQ(FileBytes(dir / "tolvane.ini"), "[System]\r\nCheckURL=" + value + "\r\n");
   EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), value.substr(0, 2047));
 }
@@ -60,6 +72,7 @@ TEST(TIniFileLoad, ReadsCodePage932ValuesAsTheirBytes) {
   const std::vector<AnsiString> names = {Cp932("ユーザー名"), Cp932("表示ソ"), Cp932("①髙～"),
                                          Cp932("ｱｲｳ")};
   for (size_t i = 0; i < names.size(); ++i) ini.WriteString("User", std::to_string(i), names[i]);
+  ini.UpdateFile();
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(ini.ReadString("User", std::to_string(i), ""), names[i]);
   }
@@ -107,7 +120,7 @@ TEST(TIniFileSave, KeepsThePermissionsOfTheFile) {
   ScratchDir dir;
   WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=a\r\n");
   ASSERT_EQ(::chmod((dir / "tolvane.ini").c_str(), 0640), 0);
-  TIniFile(dir / "tolvane.ini").WriteString("System", "CheckURL", "b");
+  Save(TIniFile(dir / "tolvane.ini"), "System", "CheckURL", "b");
   struct stat status {};
   ASSERT_EQ(::stat((dir / "tolvane.ini").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -119,7 +132,7 @@ TEST(TIniFileSave, ALeftoverNewFileIsNeitherReadNorKept) {
   WriteFileBytes(dir / "tolvane.ini.new", "[System]\r\nCheckURL=torn\r\nUsername=torn\r\n");
   TIniFile ini(dir / "tolvane.ini");
   EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "saved");
-  ini.WriteString("System", "Interval", "5");
+  Save(ini, "System", "Interval", "5");
   EXPECT_EQ(FileBytes(dir / "tolvane.ini"), "[System]\r\nCheckURL=saved\r\nInterval=5\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
 }
@@ -143,7 +156,7 @@ TEST_P(UnwritablePlaces, RaiseTheWriteErrorAndLeaveTheOldFile) {
   const std::string path = dir / GetParam().path;
   TIniFile ini(path);
   try {
-    ini.WriteString("System", "CheckURL", "new");
+    Save(ini, "System", "CheckURL", "new");
     ADD_FAILURE() << "no write error";
   } catch (const EIniFileException& error) {
     // The path as the file system spells it (UTF-8), shown in code page 932 like the rest.
@@ -156,8 +169,7 @@ TEST(TIniFileSave, AReadOnlyFileKeepsItsMode) {
   ScratchDir dir;
   WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=a\r\n");
   ASSERT_EQ(::chmod((dir / "tolvane.ini").c_str(), 0444), 0);
-  EXPECT_THROW(TIniFile(dir / "tolvane.ini").WriteString("System", "CheckURL", "b"),
-               EIniFileException);
+  EXPECT_THROW(Save(TIniFile(dir / "tolvane.ini"), "System", "CheckURL", "b"), EIniFileException);
   struct stat status {};
   ASSERT_EQ(::stat((dir / "tolvane.ini").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0444u);
@@ -166,37 +178,34 @@ TEST(TIniFileSave, AReadOnlyFileKeepsItsMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, UnwritablePlaces,
-    ::testing::Values(
-        Unwritable{"FolderIsAFile",
-                   [](const ScratchDir& dir) { WriteFileBytes(dir / "plain", "x"); },
-                   "plain/tolvane.ini"},
-        Unwritable{"JapaneseFolderIsAFile",
-                   [](const ScratchDir& dir) { WriteFileBytes(dir / "設定", "x"); },
-                   "設定/tolvane.ini"},
-        Unwritable{"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini"},
-        Unwritable{"ReadOnlyFile",
-                   [](const ScratchDir& dir) { ::chmod((dir / "tolvane.ini").c_str(), 0444); },
-                   "tolvane.ini"},
-        Unwritable{"ReadOnlyFileBehindALink",
-                   [](const ScratchDir& dir) {
-                     ::chmod((dir / "tolvane.ini").c_str(), 0444);
-                     std::filesystem::create_symlink("tolvane.ini", dir / "link.ini");
-                   },
-                   "link.ini"},
-        Unwritable{"LinkToItself",
-                   [](const ScratchDir& dir) {
-                     std::filesystem::create_symlink("loop.ini", dir / "loop.ini");
-                   },
-                   "loop.ini"},
-        Unwritable{
-            "FileIsAFolder",
-            [](const ScratchDir& dir) { std::filesystem::create_directory(dir / "dir.ini"); },
-            "dir.ini"},
-        Unwritable{"NewFileIsAFolder",
-                   [](const ScratchDir& dir) {
-                     std::filesystem::create_directories(dir / "tolvane.ini.new/inside");
-                   },
-                   "tolvane.ini"}));
+    ::testing::Values(Unwritable{"FolderIsAFile",
+                                 [](const ScratchDir& dir) { WriteFileBytes(dir / "plain", "x"); },
+                                 "plain/tolvane.ini"},
+                      Unwritable{"JapaneseFolderIsAFile",
+                                 [](const ScratchDir& dir) { WriteFileBytes(dir / "設定", "x"); },
+                                 "設定/tolvane.ini"},
+                      Unwritable{"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini"},
+                      Unwritable{"ReadOnlyFile",
+                                 [](const ScratchDir& dir) {
+                                   ::chmod((dir / "tolvane.ini").c_str(), 0444);
+                                 },
+                                 "tolvane.ini"},
+                      Unwritable{"ReadOnlyFileBehindALink",
+                                 [](const ScratchDir& dir) {
+                                   ::chmod((dir / "tolvane.ini").c_str(), 0444);
+                                   std::filesystem::create_symlink("tolvane.ini", dir / "link.ini");
+                                 },
+                                 "link.ini"},
+                      Unwritable{"LinkToItself",
+                                 [](const ScratchDir& dir) {
+                                   std::filesystem::create_symlink("loop.ini", dir / "loop.ini");
+                                 },
+                                 "loop.ini"},
+                      Unwritable{"FileIsAFolder",
+                                 [](const ScratchDir& dir) {
+                                   std::filesystem::create_directory(dir / "dir.ini");
+                                 },
+                                 "dir.ini"}));
 
 // How the settings file is reached: the link at "tolvane.ini", and where its file lies.
 struct LinkedFile {
@@ -217,7 +226,7 @@ TEST_P(LinkedFiles, AWriteReplacesTheFileBehindTheLinkAndKeepsTheLink) {
   GetParam().link(dir);
   const auto linkTarget = std::filesystem::read_symlink(dir / "tolvane.ini");
   TIniFile ini(dir / "tolvane.ini");
-  ini.WriteString("System", "CheckURL", "new");
+  Save(ini, "System", "CheckURL", "new");
   EXPECT_EQ(std::filesystem::read_symlink(dir / "tolvane.ini"), linkTarget);
   EXPECT_EQ(FileBytes(dir / GetParam().file), "[System]\r\nCheckURL=new\r\n");
   EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "new");

@@ -54,7 +54,15 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"[S]\nk=\x95\x5C\x83\x5C\n", "S", "k", "\x95\x5C\x83\x5C"},
         Lookup{"[\x82\x72]\nk=1\n", "\x82\x93", "k", "1"},
         // A CR that does not end a line is part of the value.
-        Lookup{"[S]\nk=a\rb\r\n", "S", "k", "a\rb"}));
+        Lookup{"[S]\nk=a\rb\r\n", "S", "k", "a\rb"},
+        // Hand-edited files: CRs before LF, or at the very end, end the line; a byte-order
+        // mark is no part of the first section; a value ends at a NUL.
+        Lookup{"[S]\r\r\nk=a\r\r\n", "S", "k", "a"},
+        Lookup{"[S]\r\r\r\nk=a\r\r\r\nj=b", "S", "j", "b"}, Lookup{"[S]\nk=a\r", "S", "k", "a"},
+        Lookup{"[S]\nk=a\r\r", "S", "k", "a"},
+        Lookup{"\xEF\xBB\xBF[System]\r\nCheckURL=x\r\n", "System", "CheckURL", "x"},
+        Lookup{"[T]\n\xEF\xBB\xBF[S]\nk=1\n", "S", "k", {}},
+        Lookup{"[S]\nk= a \0 b\n"s, "S", "k", "a"}, Lookup{"[S]\nk=\0\n"s, "S", "k", ""}));
 
 struct Edit {
   AnsiString before;
@@ -105,7 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"", "S", "k", "'q'", "[S]\r\nk=\"'q'\"\r\n"},
         Edit{"", "S", "k", "\"", "[S]\r\nk=\"\r\n"},
         Edit{"", "S", "k", "a\r\n[S]\r\nk=b", "[S]\r\nk=a\r\n"},
-        Edit{"", "S", "k", "a\0b"s, "[S]\r\nk=a\r\n"}));
+        Edit{"", "S", "k", "a\0b"s, "[S]\r\nk=a\r\n"},
+        // Hand-edited files keep their bytes: a byte-order mark stays first, CRs before an
+        // LF stay, and a last line ending in CRs gets its LF after them.
+        Edit{"\xEF\xBB\xBF[System]\r\nCheckURL=a\r\n", "System", "CheckURL", "b",
+             "\xEF\xBB\xBF[System]\r\nCheckURL=b\r\n"},
+        Edit{"\xEF\xBB\xBF[System]\r\n", "Timer", "Interval", "5",
+             "\xEF\xBB\xBF[System]\r\n\r\n[Timer]\r\nInterval=5\r\n"},
+        Edit{"\xEF\xBB\xBF", "S", "k", "v", "\xEF\xBB\xBF[S]\r\nk=v\r\n"},
+        Edit{"[S]\r\r\nk=1\r\r\n", "S", "j", "2", "[S]\r\r\nk=1\r\r\nj=2\r\n"},
+        Edit{"[S]\nk=a\r", "T", "j", "2", "[S]\nk=a\r\n\n[T]\nj=2\n"},
+        Edit{"[S]\nk=a\r", "S", "j", "2", "[S]\nk=a\r\nj=2\n"},
+        Edit{"[S]\nk=a\0b\n"s, "S", "k", "c", "[S]\nk=c\n"}));
 
 TEST(IniText, AFileWrittenFromNothingListsSectionsInTheOrderOfTheirFirstWrites) {
   const std::vector<std::pair<std::pair<AnsiString, AnsiString>, AnsiString>> writes = {
@@ -121,6 +140,30 @@ TEST(IniText, AFileWrittenFromNothingListsSectionsInTheOrderOfTheirFirstWrites) 
             "[CheckURL]\r\nCount=1\r\n0=http://a/\r\n\r\n"
             "[User]\r\nCount=0\r\n");
 }
+
+// Texts as people and other programs leave them; an edit elsewhere must not change what
+// any of their keys reads as.
+class OtherValues : public ::testing::TestWithParam<AnsiString> {};
+
+TEST_P(OtherValues, StayThroughAnEdit) {
+  const AnsiString& text = GetParam();
+  for (const auto& [section, key] : std::vector<std::pair<AnsiString, AnsiString>>{
+           {"S", "k"}, {"S", "new"}, {"T", "new"}, {"New", "k"}}) {
+    const AnsiString edited = WithIniValue(text, section, key, "v");
+    for (const char* probe : {"k", "j", "q"}) {
+      EXPECT_EQ(IniValue(edited, "S", probe), section == "S" && key == probe
+                                                  ? std::optional<AnsiString>("v")
+                                                  : IniValue(text, "S", probe))
+          << section << "/" << key << " then S/" << probe;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OtherValues,
+                         ::testing::Values("[S]\nk=a\r", "[S]\r\nk=a\r\r", "[S]\nk=a\rb",
+                                           "[S]\nj=1\nk=\"q\"\r", "\xEF\xBB\xBF[S]\nk=1",
+                                           "[S]\r\r\nk=a\r\r\nj=b\r", "[S]\nk=a\0\r"s,
+                                           "[S]\nq=\r\r", "[S]\n\r", "[S]k=1\n[S]\nk=2\r"));
 
 class WrittenValues : public ::testing::TestWithParam<AnsiString> {};
 

@@ -61,6 +61,7 @@ void LoopbackServer::Connection::Send(std::string_view bytes) {
     const auto sent = ::send(handle_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
+      bytesSent_ += static_cast<std::size_t>(sent);
     } else if (!MayRetry() || !WaitReady(POLLOUT)) {
       gone_ = true;
     }
@@ -73,6 +74,22 @@ void LoopbackServer::Connection::WaitForClientClose() {
     const auto received = ::recv(handle_, buffer, sizeof buffer, 0);
     if (received == 0 || (received < 0 && (!MayRetry() || !WaitReady(POLLIN)))) gone_ = true;
   }
+}
+
+bool LoopbackServer::Connection::Pause(std::chrono::milliseconds duration) {
+  const auto end = std::chrono::steady_clock::now() + duration;
+  while (!gone_) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    // The client sends nothing after its request, so the socket turns readable only when
+    // the client closes it.
+    pollfd entries[] = {{handle_, POLLIN, 0}, {stopHandle_, POLLIN, 0}};
+    const int ready = ::poll(entries, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) gone_ = true;
+    if (entries[0].revents != 0 || entries[1].revents != 0) gone_ = true;
+  }
+  return false;
 }
 
 LoopbackServer::LoopbackServer(Handler handler, std::string bindAddress)
@@ -158,7 +175,12 @@ void LoopbackServer::Serve(int handle) {
     headArrived_.notify_all();
     handler_(connection);
   }
-  ::shutdown(handle, SHUT_WR);
+  if (connection.reset_) {
+    const linger abort{1, 0};
+    ::setsockopt(handle, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+  } else {
+    ::shutdown(handle, SHUT_WR);
+  }
   ::close(handle);
 }
 

@@ -24,6 +24,15 @@ class LoopbackServer {
     void Send(std::string_view bytes);
     // Waits without sending until the client closes the connection or the server stops.
     void WaitForClientClose();
+    // Waits without sending for a while: false, at once, when the client closes the
+    // connection or the server stops first.
+    bool Pause(std::chrono::milliseconds duration);
+    // Whether the client has closed the connection, as far as sending and pausing found.
+    bool Gone() const { return gone_; }
+    // Ends the connection with a reset in place of an orderly close.
+    void Reset() { reset_ = true; }
+    // Bytes the client's system took before the client went.
+    std::size_t BytesSent() const { return bytesSent_; }
 
    private:
     friend class LoopbackServer;
@@ -36,6 +45,8 @@ class LoopbackServer {
     int stopHandle_;
     std::string head_;
     bool gone_ = false;
+    bool reset_ = false;
+    std::size_t bytesSent_ = 0;
   };
   using Handler = std::function<void(Connection&)>;
 

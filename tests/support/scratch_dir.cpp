@@ -1,9 +1,9 @@
 #include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -11,9 +11,14 @@
 namespace tolvane::test {
 
 ScratchDir::ScratchDir() {
-  std::string pattern = ::testing::TempDir() + "tolvane-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  path_ = pattern;
+  // A fresh Wine prefix names a temporary folder that it has not made yet.
+  std::filesystem::create_directories(::testing::TempDir());
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = std::filesystem::path(::testing::TempDir()) / ("tolvane-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) return;
+  }
+  throw std::runtime_error("no new folder in " + ::testing::TempDir());
 }
 
 ScratchDir::~ScratchDir() {

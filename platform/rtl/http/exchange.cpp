@@ -1,64 +1,88 @@
 #include "platform/rtl/http/exchange.h"
 
 #include <array>
+#include <optional>
 
 #include "platform/exceptions.h"
 #include "platform/rtl/http/name_lookup.h"
 #include "platform/rtl/http/reply_head.h"
-#include "platform/rtl/http/socket_connection.h"
 
 namespace tolvane::http {
 namespace {
 
-// A head longer than this is no HTTP reply.
+// Heads longer than this together are no HTTP reply.
 constexpr std::size_t kMaxHeadBytes = 64 * 1024;
 
-using Clock = std::chrono::steady_clock;
 using Chunk = std::array<char, 16 * 1024>;
 
-// Reads up to the empty line that ends the head; what came after it is the start of the
-// body. Each line of the head has the whole time-out.
-HttpReply ReadHead(SocketConnection& connection, std::chrono::milliseconds timeout) {
+bool IsInterim(int status) { return status < 200; }
+
+// The reply when the server closed before the empty line that ends its head.
+HttpReply ClosedInsideHead(std::string head) {
+  if (head.empty()) throw EHttpError("The server closed the connection without a reply");
+  const int status = ReplyStatus(head);
+  if (status == 0) throw EHttpError("The reply is not HTTP");
+  if (IsInterim(status)) throw EHttpError("The server closed after an interim reply");
+  return {status, std::move(head), {}};
+}
+
+// Reads up to the empty line that ends the final head; an interim (1xx) head only says that
+// the reply is on its way. A first line that is no status line ends the exchange as soon as
+// it is complete. What came after the head is the start of the body.
+HttpReply ReadHead(SocketConnection& connection, Deadline deadline) {
   std::string received;
+  std::size_t headStart = 0;
   std::size_t lineStart = 0;
-  Deadline deadline = Clock::now() + timeout;
   Chunk chunk;
   for (;;) {
     for (auto end = received.find('\n', lineStart); end != std::string::npos;
          end = received.find('\n', lineStart)) {
+      if (lineStart == headStart && ReplyStatus(received.substr(headStart, end - headStart)) == 0) {
+        throw EHttpError("The reply is not HTTP");
+      }
       const bool emptyLine =
           end == lineStart || (end == lineStart + 1 && received[lineStart] == '\r');
-      if (emptyLine) return {0, received.substr(0, lineStart), received.substr(end + 1)};
+      if (emptyLine) {
+        std::string head = received.substr(headStart, lineStart - headStart);
+        const int status = ReplyStatus(head);
+        if (!IsInterim(status)) return {status, std::move(head), received.substr(end + 1)};
+        headStart = end + 1;
+      }
       lineStart = end + 1;
-      deadline = Clock::now() + timeout;
     }
     if (received.size() > kMaxHeadBytes) throw EHttpError("Reply head too long");
     const auto count = connection.Receive(chunk.data(), chunk.size(), deadline);
-    if (count == 0) return {0, received, {}};
+    if (count == 0) return ClosedInsideHead(received.substr(headStart));
     received.append(chunk.data(), count);
   }
 }
 
-void ReadBody(SocketConnection& connection, const ExchangeLimits& limits, std::string& body) {
-  const Deadline deadline = Clock::now() + limits.timeout;
+// Reads the body up to the length the head gives, or else until the server closes: a
+// server may keep the connection open after a complete reply.
+void ReadBody(SocketConnection& connection, const ExchangeLimits& limits,
+              std::optional<std::size_t> length, std::string& body) {
+  if (length && *length > limits.maxBodyBytes) throw EHttpError("Reply body too long");
   Chunk chunk;
-  while (body.size() <= limits.maxBodyBytes) {
-    const auto count = connection.Receive(chunk.data(), chunk.size(), deadline);
+  for (;;) {
+    if (length && body.size() >= *length) {
+      body.resize(*length);
+      return;
+    }
+    if (body.size() > limits.maxBodyBytes) throw EHttpError("Reply body too long");
+    const auto count = connection.Receive(chunk.data(), chunk.size(), limits.deadline);
     if (count == 0) return;
     body.append(chunk.data(), count);
   }
-  throw EHttpError("Reply body too long");
 }
 
 }  // namespace
 
 HttpReply Exchange(const HttpUrl& url, const ExchangeLimits& limits) {
-  const auto addresses = LookupHost(url.host, url.port, limits.timeout);
-  auto connection = SocketConnection::Connect(addresses, Clock::now() + limits.timeout);
-  connection.SendAll(RequestText(url), Clock::now() + limits.timeout);
-  auto reply = ReadHead(connection, limits.timeout);
-  ReadBody(connection, limits, reply.body);
-  reply.status = ReplyStatus(reply.head);
+  const auto addresses = LookupHost(url.host, url.port, limits.deadline, limits.stop);
+  auto connection = SocketConnection::Connect(addresses, limits.deadline, limits.stop);
+  connection.SendAll(RequestText(url), limits.deadline);
+  auto reply = ReadHead(connection, limits.deadline);
+  ReadBody(connection, limits, ContentLength(reply.head), reply.body);
   return reply;
 }
 

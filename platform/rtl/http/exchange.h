@@ -1,9 +1,10 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
+#include <stop_token>
 #include <string>
 
+#include "platform/rtl/http/socket_connection.h"
 #include "platform/rtl/http/url.h"
 
 namespace tolvane::http {
@@ -11,19 +12,22 @@ namespace tolvane::http {
 struct HttpReply {
   int status = 0;
   std::string head;  // the status line and header lines, without the empty line
-  std::string body;  // every byte after the empty line until the server closed
+  std::string body;
 };
 
 struct ExchangeLimits {
-  std::chrono::milliseconds timeout;  // bounds each wait
+  Deadline deadline;  // ends every wait: one request's exchanges all share it
   std::size_t maxBodyBytes;
+  std::stop_token stop;  // ends every wait at once when requested
 };
 
 // One GET of url over a connection of its own: looks up the host, connects, sends the
-// request and reads the reply until the server closes. The head runs to the first empty
-// line (CRLF or a bare LF); a server that closes before it leaves no body. Throws
-// EHttpError when a wait outlives the time-out, on a socket error, or when the head or
-// body outgrows its bound.
+// request and reads the reply. Interim (1xx) heads are passed over; a head runs to the
+// first empty line (CRLF or a bare LF). The body ends at the Content-Length the head
+// gives, or else when the server closes; a server that closes before the head ends leaves
+// no body. Throws EHttpError when the reply is not HTTP (its first line is no status line,
+// or the server closed without one), when a wait outlives the deadline or stop is
+// requested, on a socket error, or when the head or body outgrows its bound.
 HttpReply Exchange(const HttpUrl& url, const ExchangeLimits& limits);
 
 }  // namespace tolvane::http

@@ -14,7 +14,7 @@ namespace {
 // Shared by the caller and the lookup thread; whichever lets go last frees it.
 struct Lookup {
   std::mutex mutex;
-  std::condition_variable finished;
+  std::condition_variable_any finished;
   bool done = false;
   std::vector<SocketAddress> addresses;
   std::exception_ptr error;
@@ -22,13 +22,13 @@ struct Lookup {
 
 }  // namespace
 
-std::vector<SocketAddress> LookupHost(const std::string& host, int port,
-                                      std::chrono::milliseconds timeout) {
-  return LookupHostWith(ResolveHost, host, port, timeout);
+std::vector<SocketAddress> LookupHost(const std::string& host, int port, Deadline deadline,
+                                      std::stop_token stop) {
+  return LookupHostWith(ResolveHost, host, port, deadline, std::move(stop));
 }
 
 std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,
-                                          int port, std::chrono::milliseconds timeout) {
+                                          int port, Deadline deadline, std::stop_token stop) {
   auto lookup = std::make_shared<Lookup>();
   std::thread([lookup, resolve, host, port] {
     std::vector<SocketAddress> addresses;
@@ -46,7 +46,8 @@ std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::st
   }).detach();
 
   std::unique_lock lock(lookup->mutex);
-  if (!lookup->finished.wait_for(lock, timeout, [&] { return lookup->done; })) {
+  if (!lookup->finished.wait_until(lock, stop, deadline, [&] { return lookup->done; })) {
+    if (stop.stop_requested()) throw EHttpError("The request was stopped");
     throw EHttpError("Timed out resolving host " + host);
   }
   if (lookup->error) std::rethrow_exception(lookup->error);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <chrono>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -9,16 +9,16 @@
 
 namespace tolvane::http {
 
-// ResolveHost bounded by timeout. The system resolver cannot be cancelled, so it runs on
-// a thread of its own; a lookup that outlives the bound is abandoned to finish there, and
-// the caller gets EHttpError at once.
-std::vector<SocketAddress> LookupHost(const std::string& host, int port,
-                                      std::chrono::milliseconds timeout);
+// ResolveHost bounded by a deadline. The system resolver cannot be cancelled, so it runs
+// on a thread of its own; a lookup that outlives the deadline, or one still running when
+// stop is requested, is abandoned to finish there, and the caller gets EHttpError at once.
+std::vector<SocketAddress> LookupHost(const std::string& host, int port, Deadline deadline,
+                                      std::stop_token stop = {});
 
 using Resolver = std::function<std::vector<SocketAddress>(const std::string& host, int port)>;
 
 // LookupHost with another resolver in place of the system's.
 std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,
-                                          int port, std::chrono::milliseconds timeout);
+                                          int port, Deadline deadline, std::stop_token stop = {});
 
 }  // namespace tolvane::http

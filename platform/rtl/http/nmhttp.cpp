@@ -1,5 +1,6 @@
 #include "platform/rtl/nmhttp.h"
 
+#include <chrono>
 #include <exception>
 #include <optional>
 
@@ -50,7 +51,9 @@ void TNMHTTP::Get(const AnsiString& url) {
   if (!Proxy.empty()) throw EHttpError("A proxy is not supported");
   const int defaultPort = Port != 0 ? Port : 80;
   const auto target = http::ParseUrl(url, defaultPort);
-  const http::ExchangeLimits limits{std::chrono::milliseconds(TimeOut), kMaxBodyBytes};
+  const http::ExchangeLimits limits{
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOut), kMaxBodyBytes,
+      wait_.StopToken()};
 
   std::optional<http::HttpReply> reply;
   std::exception_ptr error;

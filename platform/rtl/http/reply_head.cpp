@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
+#include <limits>
 
 namespace tolvane::http {
 namespace {
@@ -22,19 +22,29 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Takes the run of digits at the start of text; false when there is none.
+bool SkipDigits(std::string_view& text) {
+  const auto digits = std::find_if_not(text.begin(), text.end(), IsDigit) - text.begin();
+  text.remove_prefix(static_cast<std::size_t>(digits));
+  return digits > 0;
+}
+
 }  // namespace
 
 int ReplyStatus(std::string_view head) {
-  const auto line = FirstLine(head);
-  const auto space = line.find(' ');
-  if (space == std::string_view::npos) return 0;
-  long long status = 0;
-  for (const char c : line.substr(space + 1)) {
-    if (std::isdigit(static_cast<unsigned char>(c)) == 0) break;
-    // A number too long to hold is still a number above every status we know.
-    status = std::min<long long>(status * 10 + (c - '0'), INT_MAX);
-  }
-  return static_cast<int>(status);
+  auto line = FirstLine(head);
+  if (!line.starts_with("HTTP/")) return 0;
+  line.remove_prefix(5);
+  if (!SkipDigits(line) || !line.starts_with('.')) return 0;
+  line.remove_prefix(1);
+  if (!SkipDigits(line) || !line.starts_with(' ')) return 0;
+  line.remove_prefix(1);
+  if (line.size() < 3 || !std::all_of(line.begin(), line.begin() + 3, IsDigit)) return 0;
+  if (line.size() > 3 && IsDigit(line[3])) return 0;
+  const int status = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+  return status >= 100 ? status : 0;
 }
 
 std::string HeaderValue(std::string_view head, std::string_view name) {
@@ -48,6 +58,18 @@ std::string HeaderValue(std::string_view head, std::string_view name) {
     }
   }
   return {};
+}
+
+std::optional<std::size_t> ContentLength(std::string_view head) {
+  const std::string value = HeaderValue(head, "Content-Length");
+  if (value.empty() || !std::all_of(value.begin(), value.end(), IsDigit)) return std::nullopt;
+  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+  std::size_t length = 0;
+  for (const char digit : value) {
+    const auto add = static_cast<std::size_t>(digit - '0');
+    length = length > (kLargest - add) / 10 ? kLargest : length * 10 + add;
+  }
+  return length;
 }
 
 }  // namespace tolvane::http

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tolvane::http {
 
-// The status of a reply: the number that follows the first space of its first line; 0
-// when that line carries none, as when the server closed without answering.
+// The status of a reply whose first line is an HTTP status line: "HTTP/", a version
+// (digits, a dot, digits), one space and a three-digit status from 100, then anything but
+// a digit. 0 when the first line is no such line: the reply is not HTTP.
 int ReplyStatus(std::string_view head);
 
 // The value of the first header line of the head with that name (any case), without the
 // blanks around it; empty when there is no such line.
 std::string HeaderValue(std::string_view head, std::string_view name);
+
+// The body length the head gives in Content-Length; none when it gives none or its value
+// is not a whole number. A length too long to hold is the largest number held.
+std::optional<std::size_t> ContentLength(std::string_view head);
 
 }  // namespace tolvane::http

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,13 +23,15 @@ struct SocketAddress {
 std::vector<SocketAddress> ResolveHost(const std::string& host, int port);
 
 // A connected stream socket whose every wait ends at a deadline; closed when destroyed.
-// All system socket calls of the client live in the one source file behind this.
+// Every wait also ends at once, with EHttpError, when the stop given to Connect is
+// requested. All system socket calls of the client live in the one source file behind this.
 class SocketConnection {
  public:
   // Tries the addresses in turn until one accepts, each for an equal share of the time
   // left, so that one that fails or does not answer in its share gives way to the next.
   // Throws EHttpError when none accepts before the deadline.
-  static SocketConnection Connect(const std::vector<SocketAddress>& addresses, Deadline deadline);
+  static SocketConnection Connect(const std::vector<SocketAddress>& addresses, Deadline deadline,
+                                  std::stop_token stop = {});
 
   SocketConnection(SocketConnection&& other) noexcept;
   SocketConnection& operator=(SocketConnection&&) = delete;
@@ -42,8 +46,9 @@ class SocketConnection {
   std::size_t Receive(char* buffer, std::size_t size, Deadline deadline);
 
  private:
-  explicit SocketConnection(int handle) : handle_(handle) {}
-  int handle_;
+  struct State;  // the socket and what wakes its waits on stop, in the system's own form
+  explicit SocketConnection(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace tolvane::http

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -5,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/exceptions.h"
@@ -29,18 +31,6 @@ int MillisecondsLeft(Deadline deadline) {
   return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
-// Waits until the socket is ready for events; false when the deadline passed first.
-bool WaitReady(int handle, short events, Deadline deadline) {
-  for (;;) {
-    const int left = MillisecondsLeft(deadline);
-    if (left < 0) return false;
-    pollfd entry{handle, events, 0};
-    const int ready = ::poll(&entry, 1, left);
-    if (ready > 0) return true;
-    if (ready < 0 && errno != EINTR) throw EHttpError("poll failed: " + SystemError(errno));
-  }
-}
-
 class SocketHandle {
  public:
   explicit SocketHandle(int handle) : handle_(handle) {}
@@ -56,8 +46,59 @@ class SocketHandle {
   int handle_;
 };
 
+// Makes a stop request readable on a pipe, so that a wait on a socket can wait on the
+// request too: poll wakes on either, without a time slice.
+class StopWaker {
+ public:
+  explicit StopWaker(const std::stop_token& stop) {
+    if (!stop.stop_possible()) return;
+    if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+      throw EHttpError("Cannot make a pipe: " + SystemError(errno));
+    }
+    callback_.emplace(stop, WriteByte{pipe_[1]});
+  }
+  StopWaker(const StopWaker&) = delete;
+  StopWaker& operator=(const StopWaker&) = delete;
+  ~StopWaker() {
+    callback_.reset();  // waits for a callback in progress before the pipe goes
+    for (const int end : pipe_) {
+      if (end >= 0) ::close(end);
+    }
+  }
+
+  // Readable once stop is requested; -1, which poll passes over, when it never can be.
+  int Handle() const { return pipe_[0]; }
+
+ private:
+  struct WriteByte {
+    int handle;
+    void operator()() const noexcept {
+      const char byte = 0;
+      [[maybe_unused]] const auto written = ::write(handle, &byte, 1);
+    }
+  };
+
+  int pipe_[2] = {-1, -1};
+  std::optional<std::stop_callback<WriteByte>> callback_;
+};
+
+// Waits until the socket is ready for events; false when the deadline passed first.
+// Throws EHttpError when stop was requested.
+bool WaitReady(int handle, short events, Deadline deadline, const StopWaker& waker) {
+  for (;;) {
+    const int left = MillisecondsLeft(deadline);
+    if (left < 0) return false;
+    pollfd entries[] = {{handle, events, 0}, {waker.Handle(), POLLIN, 0}};
+    const int ready = ::poll(entries, 2, left);
+    if (entries[1].revents != 0) throw EHttpError("The request was stopped");
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) throw EHttpError("poll failed: " + SystemError(errno));
+  }
+}
+
 // Connects one address; the error number on failure, 0 on success.
-int TryConnect(SocketHandle& socket, const SocketAddress& address, Deadline deadline) {
+int TryConnect(SocketHandle& socket, const SocketAddress& address, Deadline deadline,
+               const StopWaker& waker) {
   const int handle = socket.Get();
 #ifdef SO_NOSIGPIPE
   const int on = 1;
@@ -66,7 +107,7 @@ int TryConnect(SocketHandle& socket, const SocketAddress& address, Deadline dead
   const auto* target = reinterpret_cast<const sockaddr*>(address.bytes.data());
   if (::connect(handle, target, static_cast<socklen_t>(address.bytes.size())) == 0) return 0;
   if (errno != EINPROGRESS && errno != EINTR) return errno;
-  if (!WaitReady(handle, POLLOUT, deadline)) return ETIMEDOUT;
+  if (!WaitReady(handle, POLLOUT, deadline, waker)) return ETIMEDOUT;
   int error = 0;
   socklen_t length = sizeof error;
   if (::getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
@@ -80,6 +121,24 @@ Deadline AttemptDeadline(Deadline now, Deadline deadline, std::size_t addressesL
 }
 
 }  // namespace
+
+struct SocketConnection::State {
+  explicit State(const std::stop_token& token) : stop(token), waker(token) {}
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    if (handle >= 0) ::close(handle);
+  }
+
+  // A socket that never has to wait (a server that sends fast) still obeys a stop.
+  void ThrowIfStopped() const {
+    if (stop.stop_requested()) throw EHttpError("The request was stopped");
+  }
+
+  int handle = -1;
+  std::stop_token stop;
+  StopWaker waker;
+};
 
 std::vector<SocketAddress> ResolveHost(const std::string& host, int port) {
   addrinfo hints{};
@@ -101,7 +160,9 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, int port) {
 }
 
 SocketConnection SocketConnection::Connect(const std::vector<SocketAddress>& addresses,
-                                           Deadline deadline) {
+                                           Deadline deadline, std::stop_token stop) {
+  auto state = std::make_unique<State>(stop);
+  state->ThrowIfStopped();
   int lastError = EADDRNOTAVAIL;
   for (std::size_t tried = 0; tried < addresses.size(); ++tried) {
     const auto now = std::chrono::steady_clock::now();
@@ -117,27 +178,32 @@ SocketConnection SocketConnection::Connect(const std::vector<SocketAddress>& add
       continue;
     }
     lastError = TryConnect(socket, addresses[tried],
-                           AttemptDeadline(now, deadline, addresses.size() - tried));
-    if (lastError == 0) return SocketConnection(socket.Release());
+                           AttemptDeadline(now, deadline, addresses.size() - tried), state->waker);
+    if (lastError == 0) {
+      state->handle = socket.Release();
+      return SocketConnection(std::move(state));
+    }
   }
   if (lastError == ETIMEDOUT) throw EHttpError("Timed out connecting");
   throw EHttpError("Cannot connect: " + SystemError(lastError));
 }
 
-SocketConnection::SocketConnection(SocketConnection&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)) {}
+SocketConnection::SocketConnection(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-SocketConnection::~SocketConnection() {
-  if (handle_ >= 0) ::close(handle_);
-}
+SocketConnection::SocketConnection(SocketConnection&& other) noexcept = default;
+
+SocketConnection::~SocketConnection() = default;
 
 void SocketConnection::SendAll(std::string_view bytes, Deadline deadline) {
+  state_->ThrowIfStopped();
   while (!bytes.empty()) {
-    const auto sent = ::send(handle_, bytes.data(), bytes.size(), kSendFlags);
+    const auto sent = ::send(state_->handle, bytes.data(), bytes.size(), kSendFlags);
     if (sent >= 0) {
       bytes.remove_prefix(static_cast<std::size_t>(sent));
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitReady(handle_, POLLOUT, deadline)) throw EHttpError("Timed out sending the request");
+      if (!WaitReady(state_->handle, POLLOUT, deadline, state_->waker)) {
+        throw EHttpError("Timed out sending the request");
+      }
     } else if (errno != EINTR) {
       throw EHttpError("Cannot send the request: " + SystemError(errno));
     }
@@ -145,12 +211,14 @@ void SocketConnection::SendAll(std::string_view bytes, Deadline deadline) {
 }
 
 std::size_t SocketConnection::Receive(char* buffer, std::size_t size, Deadline deadline) {
+  state_->ThrowIfStopped();
   for (;;) {
-    const auto received = ::recv(handle_, buffer, size, 0);
+    const auto received = ::recv(state_->handle, buffer, size, 0);
     if (received >= 0) return static_cast<std::size_t>(received);
     if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!WaitReady(handle_, POLLIN, deadline))
+      if (!WaitReady(state_->handle, POLLIN, deadline, state_->waker)) {
         throw EHttpError("Timed out waiting for the reply");
+      }
     } else if (errno != EINTR) {
       throw EHttpError("Cannot receive the reply: " + SystemError(errno));
     }

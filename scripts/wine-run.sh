@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine: wine-run.sh PREFIX PROGRAM [ARGUMENTS…]. The prefix is
+# the build's own, made on first use. LANG=ja_JP.UTF-8 gives Wine a Japanese user where that
+# locale is installed (else its ANSI code page stays 1252: the programs name code page 932
+# wherever they convert, so they do not depend on it); LC_CTYPE=C.UTF-8 keeps file names
+# with Japanese in them, which an uninstalled locale would refuse. One wineserver stays up
+# between runs (a test run starts hundreds of programs) and ends on its own a while after
+# the last. A program that hangs (a window with no display)
+# is stopped after TOLVANE_WINE_TIMEOUT seconds.
+set -euo pipefail
+prefix=$1
+shift
+export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=ja_JP.UTF-8 LC_CTYPE=C.UTF-8
+
+mkdir -p "$prefix"
+{
+  flock 9
+  # A new server (none running, or the last one ended) starts Wine's own services here,
+  # with their output away from the caller's: they outlive the program, and a caller that
+  # reads the program's output to its end would otherwise wait for them. Nor may they hold
+  # the lock.
+  if wineserver -p60 >/dev/null 2>&1 9>&-; then
+    init=()
+    [ -f "$prefix/system.reg" ] || init=(--init)
+    timeout 120 wine wineboot "${init[@]}" </dev/null >/dev/null 2>&1 9>&-
+  fi
+} 9>"$prefix.lock"
+
+exec timeout --kill-after=10 "${TOLVANE_WINE_TIMEOUT:-300}" wine "$@"

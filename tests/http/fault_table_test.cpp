@@ -1,0 +1,288 @@
+// The client against a server that misbehaves in every way we know: each fault ends within
+// the request's bound, with the outcome it deserves, having taken a bounded number of bytes.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "platform/exceptions.h"
+#include "platform/rtl/blocking_wait.h"
+#include "platform/rtl/nmhttp.h"
+#include "tests/support/loopback_server.h"
+
+namespace tolvane {
+namespace {
+
+using test::LoopbackServer;
+using Connection = LoopbackServer::Connection;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Short, so that the table runs quickly; the margin is generous for a loaded machine.
+constexpr auto kTimeOut = 500ms;
+constexpr auto kMargin = 2s;
+// Well inside the time-out, so that each piece alone always comes in time.
+constexpr auto kDrip = 100ms;
+// Far above the client's bounds of head and body with what the two systems buffer, far
+// below what an endless stream offers.
+constexpr std::size_t kMostBytesTaken = 32u << 20;
+constexpr std::size_t kStreamCap = 256u << 20;
+
+// A port of 127.0.0.1 where nothing listens: bound, so that nothing else takes it.
+class RefusingPort {
+ public:
+  RefusingPort() : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    if (handle_ < 0 || ::bind(handle_, generic, length) != 0 ||
+        ::getsockname(handle_, generic, &length) != 0) {
+      throw std::runtime_error("cannot bind a port");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+  ~RefusingPort() { ::close(handle_); }
+  int Port() const { return port_; }
+
+ private:
+  int handle_;
+  int port_ = 0;
+};
+
+// Where an answer may point to.
+struct Places {
+  std::string self;     // "127.0.0.1:PORT" of this server
+  std::string refused;  // "127.0.0.1:PORT" where nothing listens
+};
+
+enum class Outcome { Success, Failure, Error };
+
+void PrintTo(Outcome outcome, std::ostream* os) {
+  *os << (outcome == Outcome::Success   ? "success"
+          : outcome == Outcome::Failure ? "failure"
+                                        : "error");
+}
+
+using Answer = std::function<void(Connection&, const Places&)>;
+
+struct Fault {
+  const char* name;
+  Answer answer;  // to each connection
+  Outcome outcome;
+  std::string body = {};  // of a success or a failure
+  std::size_t mostRequests = 1;
+};
+
+void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
+
+// Sends the reply, then closes.
+Answer Replies(std::string reply) {
+  return [reply](Connection& c, const Places&) { c.Send(reply); };
+}
+
+// Sends the reply, then holds the connection open without a word.
+Answer RepliesAndHolds(std::string reply) {
+  return [reply](Connection& c, const Places&) {
+    c.Send(reply);
+    c.WaitForClientClose();
+  };
+}
+
+// Sends the piece every kDrip, times times, while the client stays.
+void Drip(Connection& c, std::string_view piece, int times) {
+  for (int i = 0; i < times && c.Pause(kDrip); ++i) c.Send(piece);
+}
+
+// Sends the piece again and again, as fast as the client takes it, while it stays.
+void Stream(Connection& c, std::string_view piece) {
+  while (!c.Gone() && c.BytesSent() < kStreamCap) c.Send(piece);
+}
+
+// Redirects to the URL that place makes of the server's places.
+Answer RedirectsTo(std::function<std::string(const Places&)> place) {
+  return [place](Connection& c, const Places& places) {
+    c.Send("HTTP/1.0 302 Found\r\nLocation: " + place(places) + "\r\n\r\n");
+  };
+}
+
+// Says status just before the client's time-out would end a wait of its own.
+Answer JustBeforeEachTimeOut(const std::string& status) {
+  return [status](Connection& c, const Places&) {
+    if (c.Pause(kTimeOut * 4 / 5)) c.Send("HTTP/1.0 " + status + "\r\nLocation: /again\r\n\r\n");
+  };
+}
+
+const std::string kOk = "HTTP/1.0 200 OK\r\n";
+const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+const Fault kFaults[] = {
+    // Silence.
+    {"Silence", RepliesAndHolds(""), Outcome::Error},
+    {"SilenceAfterTheStatusLine", RepliesAndHolds(kOk), Outcome::Error},
+    {"SilenceInTheBody", RepliesAndHolds(kOk + "\r\npartial body"), Outcome::Error},
+    {"SilenceAfterAnInterimHead", RepliesAndHolds(kContinue), Outcome::Error},
+    // Drips: every piece in time, the whole too slow.
+    {"DripInsideALine",
+     [](Connection& c, const Places&) {
+       c.Send(kOk + "X-Slow: ");
+       Drip(c, "y", 20);
+       c.Send("\r\n\r\nlate");
+     },
+     Outcome::Error},
+    {"DripBetweenLines",
+     [](Connection& c, const Places&) {
+       c.Send(kOk);
+       Drip(c, "X-Slow: y\r\n", 20);
+       c.Send("\r\nlate");
+     },
+     Outcome::Error},
+    {"DripInTheBody",
+     [](Connection& c, const Places&) {
+       c.Send(kOk + "\r\n");
+       Drip(c, "b", 20);
+     },
+     Outcome::Error},
+    {"HeadAndBodyShareTheBound",
+     [](Connection& c, const Places&) {
+       c.Send(kOk);
+       Drip(c, "X-Slow: y\r\n", 3);
+       c.Send("\r\n");
+       Drip(c, "b", 3);
+     },
+     Outcome::Error},
+    // Early close and reset.
+    {"CloseWithoutAReply", Replies(""), Outcome::Error},
+    {"CloseInsideTheStatusLine", Replies("HTTP/1.0 20"), Outcome::Error},
+    {"CloseAfterAnInterimHead", Replies(kContinue), Outcome::Error},
+    {"ResetInsideTheHead",
+     [](Connection& c, const Places&) {
+       c.Send(kOk + "Serv");
+       c.Reset();
+     },
+     Outcome::Error},
+    {"ResetInsideTheBody",
+     [](Connection& c, const Places&) {
+       c.Send(kOk + "Content-Length: 100\r\n\r\npartial");
+       c.Reset();
+     },
+     Outcome::Error},
+    // Huge heads and bodies.
+    {"EndlessHead",
+     [](Connection& c, const Places&) {
+       c.Send(kOk);
+       Stream(c, "X-Filler: " + std::string(1000, 'y') + "\r\n");
+     },
+     Outcome::Error},
+    {"EndlessInterimHeads", [](Connection& c, const Places&) { Stream(c, kContinue); },
+     Outcome::Error},
+    {"EndlessBody",
+     [](Connection& c, const Places&) {
+       c.Send(kOk + "\r\n");
+       Stream(c, std::string(64 * 1024, 'x'));
+     },
+     Outcome::Error},
+    {"LengthBeyondTheBodyBound",
+     RepliesAndHolds(kOk + "Content-Length: 99999999999999999999\r\n\r\nxx"), Outcome::Error},
+    // Redirect and repeat loops, in time and just in time.
+    {"RedirectLoop",
+     Replies("HTTP/1.0 302 Found\r\nLocation: /again\r\n\r\n"),
+     Outcome::Error,
+     {},
+     TNMHTTP::kMaxExchanges},
+    {"RepeatLoop",
+     Replies("HTTP/1.0 399 Again\r\n\r\n"),
+     Outcome::Error,
+     {},
+     TNMHTTP::kMaxExchanges},
+    {"RedirectJustBeforeEachTimeOut", JustBeforeEachTimeOut("302 Found"), Outcome::Error, {}, 2},
+    {"RepeatJustBeforeEachTimeOut", JustBeforeEachTimeOut("303 See Other"), Outcome::Error, {}, 2},
+    // Where a redirect may not lead.
+    {"RedirectToHttps", RedirectsTo([](const Places& p) { return "https://" + p.self + "/"; }),
+     Outcome::Error},
+    {"RedirectToARefusedPort",
+     RedirectsTo([](const Places& p) { return "http://" + p.refused + "/"; }), Outcome::Error},
+    {"RedirectToAnUnresolvableName",
+     RedirectsTo([](const Places&) { return "http://no-such-host.invalid/"; }), Outcome::Error},
+    {"RedirectWithAControlByte", RedirectsTo([](const Places&) { return "/a\x01z"; }),
+     Outcome::Error},
+    {"RedirectWithADelete", RedirectsTo([](const Places&) { return "/a\x7fz"; }), Outcome::Error},
+    {"RedirectWithACarriageReturnInside",
+     RedirectsTo([](const Places&) { return "/a\rX-Injected: 1"; }), Outcome::Error},
+    // Replies that are not HTTP.
+    {"WordInPlaceOfAStatusLine", Replies("FOO\r\n\r\nbody"), Outcome::Error},
+    {"BinaryBytes", Replies(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), Outcome::Error},
+    {"NegativeStatus", Replies("HTTP/1.0 -200\r\n\r\n"), Outcome::Error},
+    {"HeaderLinesWithoutAStatusLine", Replies("Server: x\r\n\r\nbody"), Outcome::Error},
+    {"WordOnAnOpenConnection", RepliesAndHolds("FOO\r\n"), Outcome::Error},
+    // Complete replies on a connection the server keeps open.
+    {"LengthEndsTheBody", RepliesAndHolds(kOk + "Content-Length: 5\r\n\r\nhello"), Outcome::Success,
+     "hello"},
+    {"ZeroLength", RepliesAndHolds(kOk + "Content-Length: 0\r\n\r\n"), Outcome::Success},
+    {"FailureWithALength",
+     RepliesAndHolds("HTTP/1.0 404 Not Found\r\nContent-Length: 7\r\n\r\nmissing"),
+     Outcome::Failure, "missing"},
+    {"InterimHeadsBeforeTheReply",
+     RepliesAndHolds(kContinue + "HTTP/1.1 102 Processing\r\n\r\n" + kOk +
+                     "Content-Length: 2\r\n\r\nok"),
+     Outcome::Success, "ok"},
+};
+
+class FaultTableTest : public testing::TestWithParam<Fault> {};
+
+TEST_P(FaultTableTest, EndsWithinTheBoundWithItsOutcome) {
+  const Fault& fault = GetParam();
+  const RefusingPort refusing;
+  Places places{.self = {}, .refused = "127.0.0.1:" + std::to_string(refusing.Port())};
+  std::atomic<std::size_t> mostBytesTaken = 0;
+  std::optional<LoopbackServer> server;
+  server.emplace([&](Connection& c) {
+    fault.answer(c, places);
+    std::size_t most = mostBytesTaken;
+    while (c.BytesSent() > most && !mostBytesTaken.compare_exchange_weak(most, c.BytesSent())) {
+    }
+  });
+  places.self = "127.0.0.1:" + std::to_string(server->Port());
+
+  TBlockingWait wait;
+  TNMHTTP http(wait);
+  http.TimeOut = static_cast<int>(kTimeOut.count());
+  Outcome outcome = Outcome::Error;
+  http.OnSuccess = [&](CmdType) { outcome = Outcome::Success; };
+  http.OnFailure = [&](CmdType) { outcome = Outcome::Failure; };
+  const auto start = Clock::now();
+  try {
+    http.Get(server->BaseUrl() + "/start");
+  } catch (const EHttpError&) {
+    outcome = Outcome::Error;
+  }
+  EXPECT_LT(Clock::now() - start, kTimeOut + kMargin);
+  EXPECT_EQ(outcome, fault.outcome);
+  if (outcome != Outcome::Error) {
+    EXPECT_EQ(http.Body, fault.body);
+  }
+  const std::size_t requests = server->RequestHeads().size();
+  EXPECT_GE(requests, 1u);
+  EXPECT_LE(requests, fault.mostRequests);
+
+  server.reset();  // every answer has ended
+  EXPECT_LE(mostBytesTaken.load(), kMostBytesTaken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTableTest, testing::ValuesIn(kFaults),
+                         [](const testing::TestParamInfo<Fault>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace tolvane
