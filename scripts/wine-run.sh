@@ -24,6 +24,10 @@ mkdir -p "$prefix"
     init=()
     [ -f "$prefix/system.reg" ] || init=(--init)
     timeout 120 wine wineboot "${init[@]}" </dev/null >/dev/null 2>&1 9>&-
+    # Windows without a display: Wine's null driver, as Qt's offscreen platform for the
+    # Linux tests, so that window tests need no X server and never hang for want of one.
+    timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+      </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$prefix.lock"
 

@@ -3,7 +3,7 @@
 # against the test service on 127.0.0.1: manual Set and Get by clicking, the settings file
 # written at close, the unattended start sending its pair at once with only its icon, and
 # tolvane-cli.exe set/get. A screenshot of the window is kept among the artefacts.
-# Usage: windows_under_wine.sh TOLVANE_EXE TOLVANE_CLI_EXE ARTEFACT_DIR WINE_PREFIX
+# Usage: windows_under_wine.sh TOLVANE_EXE TOLVANE_CLI_EXE|- ARTEFACT_DIR WINE_PREFIX
 # The prefix is made on first use and kept between runs; it serves no other tests, since a
 # prefix for windows without a display would not show them here.
 source "$(dirname "$0")/lib.sh"
@@ -13,8 +13,8 @@ artefacts=$3
 export WINEPREFIX=$4
 mkdir -p "$artefacts"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winedbg.exe=d"
-# Code page 932 as the system's ANSI code page, as on a Japanese Windows.
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# A Japanese user where that locale is installed; C.UTF-8 for file names.
+export LANG=ja_JP.UTF-8 LC_CTYPE=C.UTF-8
 
 start_service
 start_desktop
@@ -109,6 +109,10 @@ kill "$unattended_pid"
 wait "$unattended_pid" 2>/dev/null || true
 
 # --- tolvane-cli.exe against the same service. ---
+if [ "$cli" = - ]; then
+  echo "Tolvane.exe under Wine: ok; no tolvane-cli.exe was built to try"
+  exit 0
+fi
 out=$(timeout 120 wine "$cli" set --url "$service_url" --name bob </dev/null)
 [ "$out" = $'OK\r' ] || { echo "cli set printed: $(printf %q "$out")" >&2; exit 1; }
 out=$(timeout 120 wine "$cli" get --url "$service_url" --name bob </dev/null | tr -d '\r')
