@@ -94,10 +94,12 @@ pids+=("$unattended_pid")
 wait_for "[ \$(grep -c alice '$requests') -ge 2 ]" 600
 [ "$(grep alice "$requests" | tr '\n' ' ')" = "set=alice get=alice " ] ||
   { echo "requests: $(cat "$requests")" >&2; exit 1; }
-# The icon is docked in the tray's panel as a window of the program's own.
+# The icon is docked in the tray's panel: the panel's first child window (the tray holds
+# nothing else; Wine docks it from its own desktop process, so it bears no program name).
 tray_icon() {
-  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { panel = 1 }
-                              panel && /[Tt]olvane\.exe/ { print; exit }'
+  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; next }
+                              depth && match($0, /^ */) && RLENGTH > depth { print; exit }
+                              depth && match($0, /^ */) && RLENGTH <= depth { exit }'
 }
 wait_for '[ -n "$(tray_icon)" ]' 300
 import -window root "$artefacts/windows-unattended.png"
