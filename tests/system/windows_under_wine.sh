@@ -13,8 +13,9 @@ artefacts=$3
 export WINEPREFIX=$4
 mkdir -p "$artefacts"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winedbg.exe=d"
-# A Japanese user where that locale is installed; C.UTF-8 for file names.
-export LANG=ja_JP.UTF-8 LC_CTYPE=C.UTF-8
+# A Japanese user, as the program's users are: Wine's menu font then has the Japanese
+# characters of the menu bar. (The test's file names are ASCII.)
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
 start_service
 start_desktop
