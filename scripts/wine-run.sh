@@ -21,9 +21,19 @@ mkdir -p "$prefix"
   # reads the program's output to its end would otherwise wait for them. Nor may they hold
   # the lock.
   if wineserver -p60 >/dev/null 2>&1 9>&-; then
-    init=()
-    [ -f "$prefix/system.reg" ] || init=(--init)
-    timeout 120 wine wineboot "${init[@]}" </dev/null >/dev/null 2>&1 9>&-
+    [ -f "$prefix/system.reg" ] ||
+      timeout 120 wine wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    # Windows without a display: Wine's null driver, as Qt's offscreen platform for the
+    # Linux tests, so that window tests need no X server and never hang for want of one.
+    # Wine's own services keep the driver they started with: they start again after it.
+    if ! grep -q '^"Graphics"="null"' "$prefix/user.reg" 2>/dev/null; then
+      timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+        </dev/null >/dev/null 2>&1 9>&-
+      wineserver -k 9>&- || true
+      timeout 60 wineserver -w 9>&- || true
+      wineserver -p60 >/dev/null 2>&1 9>&-
+    fi
+    timeout 120 wine wineboot </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$prefix.lock"
 

@@ -1,0 +1,15 @@
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/program_entry.h"
+#include "platform/win32/win32_application.h"
+
+int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
+                    int /*show*/) {
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                      ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  const auto application = tolvane::win32::Win32Application::OfThisProcess();
+  return tolvane::ProgramEntry(*application);
+}

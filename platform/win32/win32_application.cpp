@@ -1,0 +1,262 @@
+#include "platform/win32/win32_application.h"
+
+#include <shellapi.h>
+
+#include <filesystem>
+
+#include "platform/win32/win32_form.h"
+#include "platform/win32/win32_help.h"
+#include "platform/win32/win32_message_pump.h"
+#include "platform/win32/win32_text.h"
+#include "platform/win32/win32_timer.h"
+
+namespace tolvane::win32 {
+
+namespace {
+
+constexpr char kUnit[] = "platform/win32/win32_application";
+constexpr wchar_t kTimerClassName[] = L"TolvaneTimers";
+
+// The path in code page 932; where it cannot hold the path, its short form, which names
+// the same file in characters it can.
+AnsiString AnsiPath(const std::wstring& path) {
+  if (HoldsInCp932(path)) return AnsiFromShown(path);
+  std::wstring shortPath(MAX_PATH, L'\0');
+  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return AnsiFromShown(path);
+  shortPath.resize(length);
+  return AnsiFromShown(shortPath);
+}
+
+std::wstring RunningExecutable() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+std::vector<AnsiString> CommandLineParams() {
+  int count = 0;
+  LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+  std::vector<AnsiString> params;
+  for (int i = 1; i < count; ++i) params.push_back(AnsiFromShown(args[i]));
+  LocalFree(args);
+  return params;
+}
+
+// A shortcut set to run minimised says so in the start-up information.
+bool StartedMinimised() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  if ((startup.dwFlags & STARTF_USESHOWWINDOW) == 0) return false;
+  switch (startup.wShowWindow) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HWND CreateTimerWindow() {
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  static const ATOM atom = [instance] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kTimerClassName;
+    return RegisterClassExW(&windowClass);
+  }();
+  Assert(atom != 0, kUnit, __LINE__);
+  const HWND window = CreateWindowExW(0, kTimerClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                      instance, nullptr);
+  Assert(window != nullptr, kUnit, __LINE__);
+  return window;
+}
+
+}  // namespace
+
+std::unique_ptr<Win32Application> Win32Application::OfThisProcess() {
+  return std::make_unique<Win32Application>(AnsiPath(RunningExecutable()), CommandLineParams(),
+                                            StartedMinimised());
+}
+
+Win32Application::Win32Application(AnsiString exeName, std::vector<AnsiString> params,
+                                   bool startIconic)
+    : TApplication(std::move(exeName), std::move(params)),
+      timerWindow_(CreateTimerWindow()),
+      startIconic_(startIconic) {
+  SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(timerWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimerWindowProc));
+}
+
+Win32Application::~Win32Application() { DestroyWindow(timerWindow_); }
+
+std::unique_ptr<TForm> Win32Application::CreateForm(const FormDesign& design) {
+  auto form = std::make_unique<Win32Form>(*this, design);
+  if (mainForm_ == nullptr) mainForm_ = form.get();
+  return form;
+}
+
+std::unique_ptr<TTimer> Win32Application::CreateTimer() {
+  return std::make_unique<Win32Timer>(*this);
+}
+
+// Over the main window while it shows, else over every window of the program.
+HWND Win32Application::BoxOwner() const {
+  if (mainForm_ != nullptr && mainForm_->Visible() && !IsIconic(mainForm_->Handle())) {
+    return mainForm_->Handle();
+  }
+  return nullptr;
+}
+
+void Win32Application::ShowMessage(const AnsiString& caption, const AnsiString& text) {
+  ShowOkBox(BoxOwner(), ShownFromAnsi(caption), ShownFromAnsi(text), BoxIcon::None, answerer_);
+}
+
+void Win32Application::ShowException(const AnsiString& message) {
+  ShowOkBox(BoxOwner(), ShownFromAnsi(title_), ShownFromAnsi(message + "."), BoxIcon::Stop,
+            answerer_);
+}
+
+bool Win32Application::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) {
+  return notifyIcons_.Apply(message, data);
+}
+
+void Win32Application::Minimize() {
+  if (minimised_) return;
+  minimised_ = true;
+  PlaceMinimisedWindow();
+  Dispatch(OnMinimize);
+}
+
+void Win32Application::Restore() {
+  if (!minimised_) return;
+  minimised_ = false;
+  applicationWindowShown_ = true;
+  if (mainForm_ != nullptr) {
+    mainForm_->Show();
+    if (IsIconic(mainForm_->Handle())) ShowWindow(mainForm_->Handle(), SW_RESTORE);
+  }
+  Dispatch(OnRestore);
+}
+
+void Win32Application::ShowApplicationWindow(bool show) {
+  applicationWindowShown_ = show;
+  PlaceMinimisedWindow();
+}
+
+// A main window that is not minimised keeps the visibility its form gave it. Minimised, it
+// leaves the taskbar only where its icon in the notification area can bring it back.
+void Win32Application::PlaceMinimisedWindow() {
+  if (!minimised_ || mainForm_ == nullptr) return;
+  const HWND window = mainForm_->Handle();
+  if (applicationWindowShown_ || !notifyIcons_.Shows(*mainForm_)) {
+    if (!IsWindowVisible(window) || !IsIconic(window)) ShowWindow(window, SW_SHOWMINNOACTIVE);
+  } else {
+    ShowWindow(window, SW_HIDE);
+  }
+}
+
+void Win32Application::SetForegroundWindow() {
+  if (mainForm_ != nullptr) ::SetForegroundWindow(mainForm_->Handle());
+}
+
+void Win32Application::HelpCommand(int /*command*/, int /*data*/) {
+  // The contents stand at the top of the page: opening the page is opening them.
+  const std::filesystem::path page = HelpPagePath(ExeName(), HelpFile);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(page, error) && desktop_.openDocument(page.wstring()))
+    return;
+  ShowOkBox(BoxOwner(), ShownFromAnsi(title_), CannotOpenHelpText(page), BoxIcon::Warning,
+            answerer_);
+}
+
+int Win32Application::Run(TForm& mainForm) {
+  if (terminated_) return 0;
+  SetMainForm(mainForm);
+  if (ShowMainForm) {
+    if (startIconic_) {
+      Minimize();
+    } else {
+      mainForm.Show();
+      SetForegroundWindow();
+    }
+  }
+  // The loop ends on the flag alone; a WM_QUIT from elsewhere ends it as well.
+  MSG message;
+  while (!terminated_) {
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
+    DispatchOne(message);
+  }
+  return 0;
+}
+
+// Marks the main loop only: it returns once the handler in progress is done, waits and
+// boxes nested in it included.
+void Win32Application::Terminate() {
+  terminated_ = true;
+  // Wakes the main loop when it sleeps with nothing to dispatch.
+  PostMessageW(timerWindow_, WM_NULL, 0, 0);
+}
+
+void Win32Application::FormClosed(const Win32Form& form) {
+  if (&form == mainForm_) Terminate();
+}
+
+void Win32Application::FormDestroyed(const Win32Form& form) {
+  notifyIcons_.Forget(form);
+  if (&form == mainForm_) mainForm_ = nullptr;
+}
+
+void Win32Application::SetMainForm(TForm& form) {
+  auto* win32Form = dynamic_cast<Win32Form*>(&form);
+  Assert(win32Form != nullptr, kUnit, __LINE__);
+  mainForm_ = win32Form;
+}
+
+// The minimise box and the taskbar reach the application here; its own changes find it in
+// the state they lead to already. A hidden window is out of the user's reach: what is
+// reported about it is no request.
+void Win32Application::WindowMinimised(const Win32Form& form) {
+  if (&form == mainForm_ && IsWindowVisible(form.Handle())) Minimize();
+}
+
+void Win32Application::WindowRestored(const Win32Form& form) {
+  if (&form == mainForm_ && IsWindowVisible(form.Handle())) Restore();
+}
+
+UINT_PTR Win32Application::StartTimer(Win32Timer& timer, UINT milliseconds) {
+  const UINT_PTR id = ++lastTimerId_;
+  timers_[id] = &timer;
+  SetTimer(timerWindow_, id, milliseconds, nullptr);
+  return id;
+}
+
+void Win32Application::StopTimer(UINT_PTR id) {
+  if (id == 0) return;
+  KillTimer(timerWindow_, id);
+  timers_.erase(id);
+}
+
+LRESULT CALLBACK Win32Application::TimerWindowProc(HWND window, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
+  auto* application = reinterpret_cast<Win32Application*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_TIMER && application != nullptr) {
+    // A tick of a period that has ended (KillTimer leaves one queued) finds no timer.
+    const auto timer = application->timers_.find(wParam);
+    if (timer != application->timers_.end()) timer->second->Tick();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace tolvane::win32

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/win32/win32_desktop.h"
+#include "platform/win32/win32_icon.h"
+#include "platform/win32/win32_message_box.h"
+#include "platform/win32/win32_message_wait.h"
+#include "platform/win32/win32_notify_icons.h"
+
+namespace tolvane::win32 {
+
+class Win32Form;
+class Win32Timer;
+
+// The application object on plain Win32.
+//
+// The main window (the first form made, or the one Run was given) carries the taskbar
+// entry itself. Minimised, it leaves the taskbar while the application window is hidden,
+// but only where the notification area shows its icon, so that the program can always be
+// brought back.
+//
+// One message pump serves the main loop, the waits and nothing else: the loop ends on a
+// flag, never on WM_QUIT, which a nested loop (a wait, a message box) would take for its
+// own. Terminate therefore never cuts short a wait or a box: the main loop returns once the
+// handler in progress is done.
+class Win32Application : public TApplication {
+ public:
+  // The running program: ExeName from GetModuleFileNameW, Params from the wide command
+  // line, both in code page 932 (a path that code page 932 cannot hold is taken in its
+  // short form; a parameter keeps '?' for such characters). A start asked to be minimised
+  // (the shortcut's "run minimised") starts with only the icon, like -iconic elsewhere.
+  static std::unique_ptr<Win32Application> OfThisProcess();
+  // An application with the given path and parameters, for tests.
+  Win32Application(AnsiString exeName, std::vector<AnsiString> params, bool startIconic = false);
+  ~Win32Application() override;
+
+  AnsiString Title() const override { return title_; }
+  void SetTitle(const AnsiString& title) override { title_ = title; }
+
+  std::unique_ptr<TForm> CreateForm(const FormDesign& design) override;
+  std::unique_ptr<TTimer> CreateTimer() override;
+  TMessageWait& MessageWait() override { return wait_; }
+
+  void ShowMessage(const AnsiString& caption, const AnsiString& text) override;
+  void ShowException(const AnsiString& message) override;
+
+  const TIcon* Icon() const override { return &icon_; }
+  bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) override;
+
+  void Minimize() override;
+  void Restore() override;
+  void ShowApplicationWindow(bool show) override;
+  void SetForegroundWindow() override;
+
+  // Opens the HTML page of HelpFile's base name beside the executable; a box says so when
+  // it is missing or cannot be shown.
+  void HelpCommand(int command, int data) override;
+
+  int Run(TForm& mainForm) override;
+  void Terminate() override;
+  bool Terminated() const { return terminated_; }
+
+  // Every box from now on is answered by answerer instead of a person; empty: by a person.
+  void SetBoxAnswerer(BoxAnswerer answerer) { answerer_ = std::move(answerer); }
+  // What the application asks of the shell; tests replace the answers.
+  Win32Desktop& Desktop() { return desktop_; }
+  const Win32NotifyIcons& NotifyIcons() const { return notifyIcons_; }
+
+  // Reports from the forms.
+  void FormClosed(const Win32Form& form);
+  void FormDestroyed(const Win32Form& form);
+  void WindowMinimised(const Win32Form& form);
+  void WindowRestored(const Win32Form& form);
+  void TaskbarCreated(const Win32Form& form) { notifyIcons_.AddAgain(form); }
+
+  // Timers tick through the application's message window.
+  UINT_PTR StartTimer(Win32Timer& timer, UINT milliseconds);
+  void StopTimer(UINT_PTR id);
+
+ private:
+  static LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND BoxOwner() const;
+  void ShowBox(const AnsiString& caption, const AnsiString& text, BoxIcon icon);
+  void SetMainForm(TForm& form);
+  void PlaceMinimisedWindow();
+
+  AnsiString title_;
+  Win32MessageWait wait_;
+  BoxAnswerer answerer_;
+  Win32Desktop desktop_ = RealDesktop();
+  Win32Icon icon_;
+  Win32NotifyIcons notifyIcons_{desktop_};
+  HWND timerWindow_ = nullptr;
+  std::map<UINT_PTR, Win32Timer*> timers_;
+  UINT_PTR lastTimerId_ = 0;
+  Win32Form* mainForm_ = nullptr;
+  bool startIconic_ = false;
+  bool minimised_ = false;
+  bool applicationWindowShown_ = true;
+  bool terminated_ = false;
+};
+
+}  // namespace tolvane::win32

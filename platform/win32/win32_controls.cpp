@@ -1,0 +1,119 @@
+#include "platform/win32/win32_controls.h"
+
+#include <algorithm>
+
+namespace tolvane::win32 {
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<size_t>(std::max(length, 0)));
+  return text;
+}
+
+void Raise(TApplication& application, const TNotifyEvent& handler) {
+  const TNotifyEvent copy = handler;
+  application.Dispatch(copy);
+}
+
+void Win32Window::SetOwnEnabled(bool enabled) {
+  ownEnabled_ = enabled;
+  ApplyEnabled();
+}
+
+void Win32Window::ApplyEnabled() {
+  const bool containerEnabled = container_ == nullptr || container_->OwnEnabled();
+  EnableWindow(window_, ownEnabled_ && containerEnabled ? TRUE : FALSE);
+}
+
+void RefusingInput::Changed(HWND edit) {
+  if (restoring_) return;
+  const std::wstring text = WindowText(edit);
+  if (HoldsInCp932(text)) {
+    accepted_ = text;
+    return;
+  }
+  DWORD end = 0;
+  SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&end));
+  const auto inserted =
+      static_cast<DWORD>(text.size() > accepted_.size() ? text.size() - accepted_.size() : 0);
+  const DWORD caret = end > inserted ? end - inserted : 0;
+  restoring_ = true;
+  SetWindowTextW(edit, accepted_.c_str());
+  restoring_ = false;
+  SendMessageW(edit, EM_SETSEL, caret, caret);
+}
+
+AnsiString Win32Label::Caption() const { return caption_.BytesOf(WindowText(Handle())); }
+
+void Win32Label::SetCaption(const AnsiString& caption) {
+  const std::wstring shown = ShownFromAnsi(caption);
+  SetWindowTextW(Handle(), shown.c_str());
+  caption_.Remember(caption, shown);
+  FitText();
+}
+
+void Win32Label::FitText() {
+  if (!autoSize_) return;
+  const std::wstring text = WindowText(Handle());
+  HDC dc = GetDC(Handle());
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0));
+  const HGDIOBJ old = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(Handle(), dc);
+  SetWindowPos(Handle(), nullptr, 0, 0, size.cx, metrics.tmHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+AnsiString Win32Edit::Text() const { return text_.BytesOf(WindowText(Handle())); }
+
+void Win32Edit::SetText(const AnsiString& text) {
+  const std::wstring shown = ShownFromAnsi(text);
+  input_.Accept(shown);
+  SetWindowTextW(Handle(), shown.c_str());
+  text_.Remember(text, shown);
+}
+
+void Win32Edit::Command(WORD code) {
+  if (code == EN_CHANGE) input_.Changed(Handle());
+}
+
+AnsiString Win32Button::Caption() const { return caption_.BytesOf(WindowText(Handle())); }
+
+void Win32Button::SetCaption(const AnsiString& caption) {
+  const std::wstring shown = ShownFromAnsi(caption);
+  SetWindowTextW(Handle(), shown.c_str());
+  caption_.Remember(caption, shown);
+}
+
+void Win32Button::Click() {
+  if (IsWindowEnabled(Handle())) Raise(application_, OnClick);
+}
+
+void Win32Button::Command(WORD code) {
+  if (code == BN_CLICKED) Raise(application_, OnClick);
+}
+
+void Win32GroupBox::SetEnabled(bool enabled) {
+  SetOwnEnabled(enabled);
+  for (Win32Window* member : members_) member->ApplyEnabled();
+}
+
+bool Win32MenuItem::Enabled() const {
+  return (GetMenuState(parent_, position_, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+void Win32MenuItem::SetEnabled(bool enabled) {
+  EnableMenuItem(parent_, position_, MF_BYPOSITION | (enabled ? MF_ENABLED : MF_GRAYED));
+  DrawMenuBar(owner_);
+}
+
+void Win32MenuItem::Click() {
+  if (Enabled()) Raise(application_, OnClick);
+}
+
+}  // namespace tolvane::win32

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/form.h"
+#include "platform/form_design.h"
+#include "platform/win32/win32_form_builder.h"
+#include "platform/win32/win32_text.h"
+
+namespace tolvane::win32 {
+
+class Win32Application;
+
+// A top-level window built from its design: fixed border, system menu and minimise box,
+// the design's client area at the monitor's dpi, centred when first shown. A close request
+// from anywhere (the close box, the system menu, Alt+F4, Close()) is put to the form.
+// Messages of WM_USER and above, such as the notification-area icon's, go to OnMessage.
+class Win32Form : public TForm {
+ public:
+  Win32Form(Win32Application& application, const FormDesign& design);
+  ~Win32Form() override;
+  Win32Form(const Win32Form&) = delete;
+  Win32Form& operator=(const Win32Form&) = delete;
+
+  AnsiString Caption() const override;
+  void SetCaption(const AnsiString& caption) override;
+  bool Visible() const override;
+  void Show() override;
+  void Hide() override;
+  void Close() override;
+
+  TLabel& Label(const AnsiString& name) override;
+  TEdit& Edit(const AnsiString& name) override;
+  TComboBox& ComboBox(const AnsiString& name) override;
+  TButton& Button(const AnsiString& name) override;
+  TGroupBox& GroupBox(const AnsiString& name) override;
+  TMenuItem& MenuItem(const AnsiString& name) override;
+
+  void BringToFront() override;
+
+  HWND Handle() const { return window_; }
+  // The child window of a control by its design name, or null.
+  HWND ControlHandle(const AnsiString& name) const;
+  HWND Tooltip() const { return parts_.tooltip; }
+  UINT Dpi() const { return dpi_; }
+  static bool IsFormWindow(HWND window);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Receive(UINT message, WPARAM wParam, LPARAM lParam);
+  void Command(WPARAM wParam, LPARAM lParam);
+  void Activated(WPARAM wParam);
+  void DpiChanged(UINT dpi, const RECT& suggested);
+  void PlaceCentred();
+  // The answer to a close request: true lets the window close.
+  bool CloseRequested();
+  template <class Kind>
+  Kind& Find(const AnsiString& name);
+
+  Win32Application& application_;
+  FormDesign design_;
+  HWND window_ = nullptr;
+  UINT dpi_ = 96;
+  HFONT font_ = nullptr;
+  FormParts parts_;
+  RememberedText caption_;
+  HWND focus_ = nullptr;
+  bool placed_ = false;
+};
+
+}  // namespace tolvane::win32

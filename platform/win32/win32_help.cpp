@@ -1,0 +1,22 @@
+#include "platform/win32/win32_help.h"
+
+#include "platform/rtl/platform_texts.h"
+#include "platform/win32/win32_text.h"
+
+namespace tolvane::win32 {
+
+std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& helpFile) {
+  std::filesystem::path page = std::filesystem::path(ShownFromAnsi(exeName)).parent_path();
+  page /= std::filesystem::path(ShownFromAnsi(helpFile)).stem();
+  page += L".html";
+  return page;
+}
+
+std::wstring CannotOpenHelpText(const std::filesystem::path& page) {
+  std::wstring text = ShownFromAnsi(rtl::texts::kCannotOpenHelp);
+  const size_t slot = text.find(L"%s");
+  if (slot != std::wstring::npos) text.replace(slot, 2, page.wstring());
+  return text;
+}
+
+}  // namespace tolvane::win32

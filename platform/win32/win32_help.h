@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/ansi_string.h"
+
+namespace tolvane::win32 {
+
+// The page that stands for a help file: the HTML page of the same base name beside the
+// executable ("Tolvane.HLP" -> "<dir>\Tolvane.html"). Both names are code page 932.
+std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& helpFile);
+
+// What the help command says when it cannot show the page.
+std::wstring CannotOpenHelpText(const std::filesystem::path& page);
+
+}  // namespace tolvane::win32

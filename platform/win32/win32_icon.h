@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+#include "platform/tray_icon.h"
+
+namespace tolvane::win32 {
+
+// The program's icon (the resource MAINICON, or the system's application icon where the
+// executable has none) in the sizes of window captions and the notification area.
+class Win32Icon : public TIcon {
+ public:
+  Win32Icon();
+  ~Win32Icon() override;
+  Win32Icon(const Win32Icon&) = delete;
+  Win32Icon& operator=(const Win32Icon&) = delete;
+
+  HICON Small() const { return small_; }
+  HICON Large() const { return large_; }
+
+ private:
+  HICON small_;
+  HICON large_;
+};
+
+}  // namespace tolvane::win32

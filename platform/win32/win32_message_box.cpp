@@ -1,0 +1,138 @@
+#include "platform/win32/win32_message_box.h"
+
+#include <vector>
+
+#include "platform/win32/win32_text.h"
+
+namespace tolvane::win32 {
+
+namespace {
+
+struct BoxWatch {
+  HHOOK hook = nullptr;
+  HWND owner = nullptr;
+  const BoxAnswerer* answerer = nullptr;
+  HWND box = nullptr;
+};
+
+// One box is answered at a time on the thread that shows it.
+thread_local BoxWatch* watch = nullptr;
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+// The box's parts: its text is the widest static text, its icon a visible icon control.
+struct Parts {
+  std::wstring text;
+  BoxIcon icon = BoxIcon::None;
+  int buttons = 0;
+};
+
+BOOL CALLBACK CollectPart(HWND child, LPARAM lParam) {
+  auto& parts = *reinterpret_cast<Parts*>(lParam);
+  const std::wstring kind = ClassOf(child);
+  if (!IsWindowVisible(child)) return TRUE;
+  const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+  if (_wcsicmp(kind.c_str(), L"Button") == 0) {
+    ++parts.buttons;
+  } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
+    if ((style & SS_TYPEMASK) == SS_ICON) {
+      const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+      if (icon == LoadIconW(nullptr, IDI_HAND)) parts.icon = BoxIcon::Stop;
+      if (icon == LoadIconW(nullptr, IDI_EXCLAMATION)) parts.icon = BoxIcon::Warning;
+    } else {
+      const std::wstring text = TextOf(child);
+      if (text.size() > parts.text.size()) parts.text = text;
+    }
+  }
+  return TRUE;
+}
+
+struct OtherWindows {
+  HWND box;
+  bool anyEnabled = false;
+};
+
+BOOL CALLBACK NoteEnabledWindow(HWND window, LPARAM lParam) {
+  auto& others = *reinterpret_cast<OtherWindows*>(lParam);
+  if (window != others.box && IsWindowVisible(window) && IsWindowEnabled(window)) {
+    others.anyEnabled = true;
+  }
+  return TRUE;
+}
+
+// Whether the box leaves the user nothing else of the program's to work with.
+bool ThreadWindowsDisabled(HWND box, HWND owner) {
+  if (owner != nullptr) return !IsWindowEnabled(owner);
+  OtherWindows others{box};
+  EnumThreadWindows(GetCurrentThreadId(), NoteEnabledWindow, reinterpret_cast<LPARAM>(&others));
+  return !others.anyEnabled;
+}
+
+// Describes the box and presses its OK button, from within the box's own message loop.
+void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  BoxWatch* current = watch;
+  if (current == nullptr || current->box == nullptr) return;
+  const HWND box = current->box;
+  Parts parts;
+  EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
+  (*current->answerer)({Utf8FromWide(TextOf(box)), Utf8FromWide(parts.text), parts.icon,
+                        parts.buttons, ThreadWindowsDisabled(box, current->owner)});
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  BoxWatch* current = watch;
+  if (code == HCBT_ACTIVATE && current != nullptr && current->box == nullptr) {
+    const auto box = reinterpret_cast<HWND>(wParam);
+    if (ClassOf(box) == L"#32770") {
+      current->box = box;
+      // A thread timer: only the box's loop, running once the box is up, dispatches it.
+      SetTimer(nullptr, 0, 0, AnswerBox);
+    }
+  }
+  return CallNextHookEx(current != nullptr ? current->hook : nullptr, code, wParam, lParam);
+}
+
+UINT IconFlag(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::Stop:
+      return MB_ICONSTOP;
+    case BoxIcon::Warning:
+      return MB_ICONWARNING;
+    case BoxIcon::None:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ShowOkBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon,
+               const BoxAnswerer& answerer) {
+  const UINT flags = MB_OK | IconFlag(icon) | (owner == nullptr ? MB_TASKMODAL : MB_APPLMODAL);
+  if (!answerer) {
+    MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+    return;
+  }
+  BoxWatch own{nullptr, owner, &answerer, nullptr};
+  BoxWatch* outer = watch;
+  watch = &own;
+  own.hook = SetWindowsHookExW(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
+  MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+  UnhookWindowsHookEx(own.hook);
+  watch = outer;
+}
+
+}  // namespace tolvane::win32

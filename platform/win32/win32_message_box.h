@@ -1,0 +1,32 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace tolvane::win32 {
+
+enum class BoxIcon { None, Stop, Warning };
+
+// What a box showed, as whoever answers it saw it.
+struct ShownBox {
+  std::string caption;  // UTF-8
+  std::string text;     // UTF-8
+  BoxIcon icon;
+  int buttonCount;
+  // The windows of the program were disabled while the box was up.
+  bool modal;
+};
+
+// Answers a box in place of a person: it is given the box's description, then the box's
+// OK button is pressed.
+using BoxAnswerer = std::function<void(const ShownBox&)>;
+
+// Shows a modal box with one OK button (MessageBoxW) over owner, or over every window of
+// the thread when owner is null, and returns when it is closed. With an answerer, the box
+// is still really shown and answered from within its own message loop.
+void ShowOkBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon,
+               const BoxAnswerer& answerer);
+
+}  // namespace tolvane::win32

@@ -1,0 +1,101 @@
+#include "platform/win32/win32_notify_icons.h"
+
+#include <cstring>
+
+#include "platform/win32/win32_form.h"
+#include "platform/win32/win32_icon.h"
+#include "platform/win32/win32_text.h"
+
+namespace tolvane::win32 {
+
+Win32NotifyIcons::~Win32NotifyIcons() {
+  for (auto& [key, entry] : icons_) {
+    if (entry.shown) desktop_.notifyIcon(NIM_DELETE, entry.record);
+  }
+}
+
+bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& data) {
+  const Key key{data.hWnd, data.uID};
+  const auto found = icons_.find(key);
+  switch (message) {
+    case NotifyIconMessage::Add: {
+      const auto* form = dynamic_cast<const Win32Form*>(data.hWnd);
+      if (found != icons_.end() || form == nullptr) return false;
+      Entry entry{};
+      entry.record.cbSize = sizeof entry.record;
+      entry.record.hWnd = form->Handle();
+      entry.record.uID = data.uID;
+      Update(entry.record, data);
+      entry.shown = desktop_.notifyIcon(NIM_ADD, entry.record);
+      icons_.emplace(key, entry);
+      return true;
+    }
+    case NotifyIconMessage::Modify: {
+      if (found == icons_.end()) return false;
+      Entry& entry = found->second;
+      Update(entry.record, data);
+      entry.shown =
+          desktop_.notifyIcon(entry.shown ? NIM_MODIFY : NIM_ADD, entry.record) || entry.shown;
+      return true;
+    }
+    case NotifyIconMessage::Delete:
+      if (found == icons_.end()) return false;
+      if (found->second.shown) desktop_.notifyIcon(NIM_DELETE, found->second.record);
+      icons_.erase(found);
+      return true;
+  }
+  return false;
+}
+
+void Win32NotifyIcons::AddAgain(const Win32Form& form) {
+  for (auto& [key, entry] : icons_) {
+    if (key.first == static_cast<const TForm*>(&form))
+      entry.shown = desktop_.notifyIcon(NIM_ADD, entry.record);
+  }
+}
+
+void Win32NotifyIcons::Forget(const Win32Form& form) {
+  for (auto it = icons_.begin(); it != icons_.end();) {
+    if (it->first.first == static_cast<const TForm*>(&form)) {
+      if (it->second.shown) desktop_.notifyIcon(NIM_DELETE, it->second.record);
+      it = icons_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+bool Win32NotifyIcons::Shows(const Win32Form& form) const {
+  for (const auto& [key, entry] : icons_) {
+    if (key.first == static_cast<const TForm*>(&form) && entry.shown) return true;
+  }
+  return false;
+}
+
+const NOTIFYICONDATAW* Win32NotifyIcons::Record(const Win32Form& form, std::uint32_t id) const {
+  const auto found = icons_.find({static_cast<const TForm*>(&form), id});
+  return found == icons_.end() ? nullptr : &found->second.record;
+}
+
+// The program's record carries flags of the same meaning as the shell's.
+void Win32NotifyIcons::Update(NOTIFYICONDATAW& record, const TNotifyIconData& data) {
+  if ((data.uFlags & kNifMessage) != 0) {
+    record.uFlags |= NIF_MESSAGE;
+    record.uCallbackMessage = data.uCallbackMessage;
+  }
+  if ((data.uFlags & kNifIcon) != 0) {
+    const auto* icon = dynamic_cast<const Win32Icon*>(data.hIcon);
+    record.uFlags |= NIF_ICON;
+    record.hIcon = icon != nullptr ? icon->Small() : nullptr;
+  }
+  if ((data.uFlags & kNifTip) != 0) {
+    const std::wstring tip =
+        ShownFromAnsi(AnsiString(data.szTip, strnlen(data.szTip, sizeof data.szTip)));
+    record.uFlags |= NIF_TIP;
+    const size_t length = std::min(tip.size(), std::size(record.szTip) - 1);
+    std::wmemcpy(record.szTip, tip.data(), length);
+    record.szTip[length] = L'\0';
+  }
+}
+
+}  // namespace tolvane::win32

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Tolvane.exe under Wine on a desktop with a window manager and a notification area,
+# against the test service on 127.0.0.1: manual Set and Get by clicking, the settings file
+# written at close, the unattended start sending its pair at once with only its icon, and
+# tolvane-cli.exe set/get. A screenshot of the window is kept among the artefacts.
+# Usage: windows_under_wine.sh TOLVANE_EXE TOLVANE_CLI_EXE|- ARTEFACT_DIR WINE_PREFIX
+# The prefix is made on first use and kept between runs; it serves no other tests, since a
+# prefix for windows without a display would not show them here.
+source "$(dirname "$0")/lib.sh"
+program=$1
+cli=$2
+artefacts=$3
+export WINEPREFIX=$4
+mkdir -p "$artefacts"
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winedbg.exe=d"
+# A Japanese user, as the program's users are: Wine's menu font then has the Japanese
+# characters of the menu bar. (The test's file names are ASCII.)
+export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+start_service
+start_desktop
+start_tray
+# What the desktop showed when a step failed.
+trap 'import -window root "$artefacts/windows-failure.png" 2>/dev/null || true' ERR
+
+# One wineserver for every program of the test, stopped with the test.
+mkdir -p "$WINEPREFIX"
+wineserver -f -p >"$work/wineserver.log" 2>&1 &
+pids+=($!)
+timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 </dev/null
+
+app="$work/app"
+mkdir -p "$app"
+cp "$program" "$app/Tolvane.exe"
+cp "$(dirname "$program")/Tolvane.html" "$app/" 2>/dev/null || true
+requests="$work/www/cgi-bin/requests.log"
+
+# Every program under Wine runs within a time-out: a window that cannot show would hang.
+run_windows() {
+  timeout --kill-after=10 120 wine "$@" </dev/null
+}
+
+# --- The window: manual Set and Get by clicking, then closing writes the settings. ---
+run_windows "$app/Tolvane.exe" >"$work/window.log" 2>&1 &
+window_pid=$!
+pids+=("$window_pid")
+wait_for "xdotool search --onlyvisible --name '^Tolvane Version'" 600
+window=$(xdotool search --onlyvisible --name '^Tolvane Version' | head -1)
+# The X window holds the menu bar and the client area; the client area is 640x221.
+# xwininfo, not xdotool, for the place: xdotool adds the frame's offset a second time.
+read -r left top width height < <(xwininfo -id "$window" |
+  awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF}
+       /Height:/{h=$NF} END{print x, y, w, h}')
+[ "$width" = 640 ] || { echo "client width $width, not 640" >&2; exit 1; }
+client_top=$((top + height - 221))
+# Clicks the middle of a control given by its design place (left top width height).
+click_control() {
+  xdotool mousemove $((left + $1 + $3 / 2)) $((client_top + $2 + $4 / 2)) click 1
+}
+# The first click only brings the window to the front.
+click_control 0 0 10 10
+wait_for "[ \"\$(xdotool getactivewindow)\" = $window ]" 100
+type_into() {
+  click_control "$@"
+  sleep 0.5
+  xdotool key ctrl+a
+}
+type_into 88 16 345 20   # the check URL box
+xdotool type --delay 20 "$service_url"
+type_into 88 48 177 20   # the user name box
+xdotool type --delay 20 alice
+click_control 88 80 73 25    # 手動Set
+# A click while the set waits would be refused as a second request: the service stores the
+# name just before it answers, and the answer takes a moment more to reach the window.
+wait_for "grep -q '^alice ' '$work/www/cgi-bin/store.txt'" 300
+sleep 1
+click_control 168 80 73 25   # 手動Get
+wait_for "grep -q '^get=alice' '$requests'" 300
+sleep 1
+import -window root "$artefacts/windows-window.png"
+click_control 560 0 73 25    # 終了
+wait_for "! kill -0 $window_pid" 300
+# The settings file is named after the executable: Tolvane.ini.
+ini="$app/Tolvane.ini"
+[ -f "$ini" ] || { echo "no settings file at close: $(ls "$app")" >&2; exit 1; }
+for expected in "Username=alice" "CheckURL=$service_url"; do
+  grep -qF "$expected" "$ini" || { echo "settings lack $expected:" >&2; cat "$ini" >&2; exit 1; }
+done
+
+# --- The unattended start: the pair at once, only the icon. ---
+: >"$requests"
+run_windows "$app/Tolvane.exe" /I1 /Nalice "/U$service_url" >"$work/unattended.log" 2>&1 &
+unattended_pid=$!
+pids+=("$unattended_pid")
+wait_for "[ \$(grep -c alice '$requests') -ge 2 ]" 600
+[ "$(grep alice "$requests" | tr '\n' ' ')" = "set=alice get=alice " ] ||
+  { echo "requests: $(cat "$requests")" >&2; exit 1; }
+# The icon is docked in the tray's panel: the panel's first child window (the tray holds
+# nothing else; Wine docks it from its own desktop process, so it bears no program name).
+tray_icon() {
+  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; next }
+                              depth && match($0, /^ */) && RLENGTH > depth { print; exit }
+                              depth && match($0, /^ */) && RLENGTH <= depth { exit }'
+}
+wait_for '[ -n "$(tray_icon)" ]' 300
+import -window root "$artefacts/windows-unattended.png"
+if xdotool search --onlyvisible --name 'Tolvane|実行中' >/dev/null; then
+  echo "the unattended start mapped a window" >&2
+  exit 1
+fi
+kill "$unattended_pid"
+wait "$unattended_pid" 2>/dev/null || true
+
+# --- tolvane-cli.exe against the same service. ---
+if [ "$cli" = - ]; then
+  echo "Tolvane.exe under Wine: ok; no tolvane-cli.exe was built to try"
+  exit 0
+fi
+out=$(timeout 120 wine "$cli" set --url "$service_url" --name bob </dev/null)
+[ "$out" = $'OK\r' ] || { echo "cli set printed: $(printf %q "$out")" >&2; exit 1; }
+out=$(timeout 120 wine "$cli" get --url "$service_url" --name bob </dev/null | tr -d '\r')
+[ "$out" = "127.0.0.1" ] || { echo "cli get printed: $(printf %q "$out")" >&2; exit 1; }
+echo "Tolvane.exe and tolvane-cli.exe under Wine: ok"
