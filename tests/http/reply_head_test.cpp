@@ -1,6 +1,7 @@
 #include "platform/rtl/http/reply_head.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/case_name.h"
 
 namespace tolvane::http {
 namespace {
@@ -23,7 +24,8 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"", 0}, StatusCase{"HTTP/1.0\r\n", 0},
                     StatusCase{"HTTP/1.0 OK 200\r\n", 0}, StatusCase{"HTTP/1.0  200\r\n", 0},
                     StatusCase{"HTTP/1.0 -1\r\n", 0}, StatusCase{"HTTP/1.0\r\nX: 1 200\r\n", 0},
-                    StatusCase{"H 99999999999999999999", 2147483647}));
+                    StatusCase{"H 99999999999999999999", 2147483647}),
+    [](const auto& c) { return tolvane::test::CaseNameOf(c.index, std::string(c.param.head)); });
 
 TEST(HeaderValue, FindsTheFirstLineOfThatNameInAnyCase) {
   const char* head =

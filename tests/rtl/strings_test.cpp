@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 #include <utility>
+#include "tests/support/case_name.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -27,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"\0a\0"s, "a"s},
                       // An ideographic space and a stray high byte are characters, not blanks.
                       std::pair{" \x81\x40x\x81\x40 ", "\x81\x40x\x81\x40"},
-                      std::pair{"\xA0\xFF ", "\xA0\xFF"}));
+                      std::pair{"\xA0\xFF ", "\xA0\xFF"}),
+    tolvane::test::PrintedCaseName());
 
 class IntToStrCases : public ::testing::TestWithParam<std::pair<int, AnsiString>> {};
 
@@ -39,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(Values, IntToStrCases,
                          ::testing::Values(std::pair{0, "0"}, std::pair{60, "60"},
                                            std::pair{-7, "-7"}, std::pair{1000000, "1000000"},
                                            std::pair{INT_MAX, "2147483647"},
-                                           std::pair{INT_MIN, "-2147483648"}));
+                                           std::pair{INT_MIN, "-2147483648"}),
+                         tolvane::test::PrintedCaseName());
 
 }  // namespace
 }  // namespace tolvane::rtl

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/support/case_name.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"[S]\nk=\x95\x5C\x83\x5C\n", "S", "k", "\x95\x5C\x83\x5C"},
         Lookup{"[\x82\x72]\nk=1\n", "\x82\x93", "k", "1"},
         // A CR that does not end a line is part of the value.
-        Lookup{"[S]\nk=a\rb\r\n", "S", "k", "a\rb"}));
+        Lookup{"[S]\nk=a\rb\r\n", "S", "k", "a\rb"}),
+    tolvane::test::PrintedCaseName());
 
 struct Edit {
   AnsiString before;
@@ -105,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"", "S", "k", "'q'", "[S]\r\nk=\"'q'\"\r\n"},
         Edit{"", "S", "k", "\"", "[S]\r\nk=\"\r\n"},
         Edit{"", "S", "k", "a\r\n[S]\r\nk=b", "[S]\r\nk=a\r\n"},
-        Edit{"", "S", "k", "a\0b"s, "[S]\r\nk=a\r\n"}));
+        Edit{"", "S", "k", "a\0b"s, "[S]\r\nk=a\r\n"}),
+    tolvane::test::PrintedCaseName());
 
 TEST(IniText, AFileWrittenFromNothingListsSectionsInTheOrderOfTheirFirstWrites) {
   const std::vector<std::pair<std::pair<AnsiString, AnsiString>, AnsiString>> writes = {
@@ -133,7 +136,8 @@ TEST_P(WrittenValues, ReadBackUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Values, WrittenValues,
                          ::testing::Values("", " ", "\t", "  a  ", "\"x\"", "'x'", "\"x'", "\"",
                                            "''", "a=b", ";x", "[x]", "x]", "\x95\x5C",
-                                           "\x83\x5D\x83\x5B", "http://a/?set=\x8E\x52"));
+                                           "\x83\x5D\x83\x5B", "http://a/?set=\x8E\x52"),
+                         tolvane::test::PrintedCaseName());
 
 }  // namespace
 }  // namespace tolvane::rtl
