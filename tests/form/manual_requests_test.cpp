@@ -93,9 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                               kOk + std::string("1.2.3.4\0,x", 10), "1.2.3.4", ""},
                     ReplyCase{"SetNeverTouchesTheAddress", "cmdManualSet", kOk + "9.9.9.9,x",
                               "9.9.9.9,x", kEarlierAddress},
-                    ReplyCase{"FailureStatusKeepsBothBoxes", "cmdManualGet",
-                              "HTTP/1.0 404 Not Found\r\n\r\n1.2.3.4,x", kEarlierStatus,
-                              kEarlierAddress},
+                    ReplyCase{"GetFailureStatusIsShownAndEmptiesTheAddress", "cmdManualGet",
+                              "HTTP/1.0 404 Not Found\r\n\r\n1.2.3.4,x",
+                              "NG:サーバーがエラーを返しました(HTTP 404)", ""},
+                    ReplyCase{"SetFailureStatusIsShownAndKeepsTheAddress", "cmdManualSet",
+                              "HTTP/1.0 503 Service Unavailable\r\n\r\nbusy",
+                              "NG:サーバーがエラーを返しました(HTTP 503)", kEarlierAddress},
                     ReplyCase{"CloseWithoutAnswerIsAnEmptySuccess", "cmdManualGet", "", "", ""},
                     ReplyCase{"JapaneseReplyReadsAsJapanese", "cmdManualGet",
                               kOk + "\x93\x6f\x98\x5e,\x83\x5c", "登録,ソ", "登録"}),
@@ -140,15 +143,20 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileARequestWaits) {
   held.Shut();
   Type("comboCheckURL", held.server().BaseUrl() + "/r.cgi");
   Type("comboUserName", "alice");
+  access_->txtStatus().SetText(kEarlierStatus);
   bool waiting = false;
   bool tickedDuringWait = false;
-  // The tick comes while the click below is still waiting for the held reply; it also sees
-  // a second click refused without disturbing the first request.
+  // The tick comes while the click below is still waiting for the held reply; a second
+  // click on either button then changes nothing, not even the status box.
   QTimer::singleShot(0, [&] {
     tickedDuringWait = waiting;
     ASSERT_TRUE(held.server().WaitForRequests(1, std::chrono::seconds(10)));
+    Type("comboUserName", "bob");
     Click("cmdManualSet");
-    EXPECT_EQ(TextOf("txtStatus"), kNg);
+    Click("cmdManualGet");
+    EXPECT_EQ(TextOf("txtStatus"), kEarlierStatus);
+    EXPECT_EQ(access_->HttpResult(), -1);
+    EXPECT_EQ(access_->UserData().UserName, "alice");
     held.Open();
   });
   waiting = true;
@@ -159,6 +167,7 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileARequestWaits) {
   EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
   EXPECT_EQ(access_->HttpResult(), 0);
   EXPECT_EQ(held.server().RequestHeads().size(), 1u);
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace
