@@ -63,8 +63,9 @@ bool TfrmMain::TakeRequestInput() {
   return true;
 }
 
-// One request at a time. While a request waits, the window's handlers still run; what each
-// event does then is decided here:
+// One request at a time. While a request waits, the window's handlers still run; every
+// handler asks RequestWaits (or, for a run's pair, PairInProgress) and does what is decided
+// here:
 // - 手動Set or 手動Get: nothing; the waiting request keeps its outcome and its display.
 // - 開始: the run starts, but its first pair waits for the request in progress and is sent
 //   when that ends (SendWaitingPair), from the handler that started it.
