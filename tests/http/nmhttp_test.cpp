@@ -19,7 +19,6 @@ using test::LoopbackServer;
 using namespace std::chrono_literals;
 
 constexpr auto kShortTimeOut = 300ms;
-constexpr auto kRequestWait = 5s;
 
 // A client whose events are counted, and the server it talks to.
 class HttpClientTest : public testing::Test {
