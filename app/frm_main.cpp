@@ -81,8 +81,10 @@ void TfrmMain::FormCreate() {
 }
 
 // A damaged executable without its version information still gets a usable window: the
-// failure is reported and the caption stays as designed.
+// failure is reported and the caption stays as designed. The information is read once, here:
+// the file may be removed or replaced while the program runs (an uninstall, an upgrade).
 void TfrmMain::ShowVersionCaption() {
+  HasVersionInfo = ReadFileVersionInfo(Application.ExeName(), VersionInfo);
   try {
     form_->SetCaption(GetVersionText());
     Application.SetTitle(GetVersionText());
@@ -98,11 +100,10 @@ void TfrmMain::FillControlsFromUserData() {
 }
 
 AnsiString TfrmMain::GetVersionText() {
-  VersionInfoBlock block;
-  Assert(ReadFileVersionInfo(Application.ExeName(), block), kUnit, __LINE__);
-  const auto value = [&block](const char* name, int line) {
+  Assert(HasVersionInfo, kUnit, __LINE__);
+  const auto value = [this](const char* name, int line) {
     AnsiString text;
-    Assert(QueryVersionValue(block, AnsiString(kStringTable) + name, text), kUnit, line);
+    Assert(QueryVersionValue(VersionInfo, AnsiString(kStringTable) + name, text), kUnit, line);
     return text;
   };
   AnsiString text = value("FileDescription", __LINE__);

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/rtl/nmhttp.h"
+#include "platform/version_info.h"
 #include "service/request.h"
 
 namespace tolvane {
@@ -90,6 +91,10 @@ class TfrmMain {
   void StartStep();
   void StopAutoRun();
   void timerAutoRunTimer();
+  // The first pair of a run, then running: the timer on and the program minimised.
+  void RunFirstPair();
+  // Sends the first pair of a run that a start held while a manual request waited.
+  void SendWaitingPair();
   // Sends the set and then the get request of a run and notes the time. False when a stop
   // or a close came meanwhile: the get is then not sent, and the run has ended.
   bool SendPair();
@@ -123,12 +128,18 @@ class TfrmMain {
   void cmdManualGetClick();
   void NMHTTP1Success(CmdType Cmd);
   void NMHTTP1Failure(CmdType Cmd);
-  // Sends one request and shows its reply in the status box, or the NG text when it did
-  // not come to an outcome; true when the service answered with success.
-  bool RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
-                  const AnsiString& UserName);
+  // Sends one request and shows its reply in the status box, or an NG text when the service
+  // answered with a failure status or the exchange did not come to an outcome.
+  service::RequestOutcome RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
+                                     const AnsiString& UserName);
   // Takes the two boxes into UserData and answers missing input; true when both are given.
   bool TakeRequestInput();
+  // Whether a request waits; what meets it is decided beside this.
+  bool RequestWaits() const;
+
+  // The executable's version information as it was at start; false when it had none.
+  VersionInfoBlock VersionInfo;
+  bool HasVersionInfo = false;
 
   // State of the program, created with the window and kept until it ends.
   tyUserData UserData;
@@ -138,7 +149,9 @@ class TfrmMain {
   bool AutoRunning = false;
   bool Minimized = false;
   std::int32_t ElapsedMinutes = 0;
+  // A run's pair waits, or is held (PairHeld) until a manual request ends.
   bool PairInProgress = false;
+  bool PairHeld = false;
   bool StopRequested = false;
   // The window has closed; a request that was waiting ends the program's work.
   bool Closing = false;

@@ -7,12 +7,16 @@
 
 namespace tolvane {
 
+// Like the start button: a bad interval is answered with its message, and nothing runs. A
+// parameter that code page 932 cannot hold is refused the same way, as the boxes refuse
+// such text: it is not read, and nothing runs.
 void TfrmMain::ReadCommandLine() {
   bool badInterval = false;
   const int count = autorun::ReadSwitches(Application.Params(), UserData, badInterval);
-  AutoMode = autorun::IsUnattendedStart(count, UserData) && !badInterval;
-  // Like the start button: a bad interval is answered with its message, and nothing runs.
+  const bool unholdable = !Application.UnholdableParams().empty();
+  AutoMode = autorun::IsUnattendedStart(count, UserData) && !badInterval && !unholdable;
   if (badInterval) Application.ShowMessage(texts::kMessageCaption, texts::kBadInterval);
+  if (unholdable) Application.ShowMessage(texts::kMessageCaption, texts::kUnholdableParam);
 }
 
 void TfrmMain::RunUnattendedSteps() {
@@ -66,8 +70,31 @@ void TfrmMain::StartStep() {
   StartAutoRun();
 }
 
+// A start while a manual request waits holds its first pair until that request ends.
 void TfrmMain::StartAutoRun() {
   cmdRunAuto.SetCaption(texts::kRunAutoStop);
+  if (RequestWaits()) {
+    PairHeld = true;
+    PairInProgress = true;
+    return;
+  }
+  RunFirstPair();
+}
+
+void TfrmMain::SendWaitingPair() {
+  if (!PairHeld) return;
+  PairHeld = false;
+  PairInProgress = false;
+  if (Closing) return;
+  if (StopRequested) {
+    StopRequested = false;
+    StopAutoRun();
+    return;
+  }
+  RunFirstPair();
+}
+
+void TfrmMain::RunFirstPair() {
   if (!SendPair()) return;
   AutoRunning = true;
   AutoMode = true;

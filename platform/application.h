@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ansi_string.h"
@@ -20,16 +21,23 @@ constexpr int kHelpFinder = 11;
 // windows and timers. One per process, built by the front end's main and passed down.
 class TApplication {
  public:
-  TApplication(AnsiString exeName, std::vector<AnsiString> params)
-      : exeName_(std::move(exeName)), params_(std::move(params)) {}
+  TApplication(AnsiString exeName, std::vector<AnsiString> params,
+               std::vector<std::string> unholdableParams = {})
+      : exeName_(std::move(exeName)),
+        params_(std::move(params)),
+        unholdableParams_(std::move(unholdableParams)) {}
   virtual ~TApplication() = default;
   TApplication(const TApplication&) = delete;
   TApplication& operator=(const TApplication&) = delete;
 
   // The full path of the running executable.
   const AnsiString& ExeName() const { return exeName_; }
-  // Command-line parameters after the program's own path, as the caller split them.
+  // Command-line parameters after the program's own path, as the caller split them, in code
+  // page 932.
   const std::vector<AnsiString>& Params() const { return params_; }
+  // Parameters that code page 932 cannot hold, as the system gave them: they are not among
+  // Params, as a window of that code page could never have been given them.
+  const std::vector<std::string>& UnholdableParams() const { return unholdableParams_; }
 
   virtual AnsiString Title() const = 0;
   virtual void SetTitle(const AnsiString& title) = 0;
@@ -84,6 +92,7 @@ class TApplication {
  private:
   AnsiString exeName_;
   std::vector<AnsiString> params_;
+  std::vector<std::string> unholdableParams_;
 };
 
 }  // namespace tolvane

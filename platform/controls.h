@@ -39,7 +39,8 @@ class TComboBox : public TControl {
   // False when the box refuses the item.
   virtual bool AddItem(const AnsiString& item) = 0;
   virtual void DeleteItem(int index) = 0;
-  // The first item equal to text regardless of ASCII letter case, or -1.
+  // The first item equal to text ignoring letter case as the remembered lists compare
+  // (SameTextIgnoringCase: ASCII and full-width letters), or -1.
   virtual int FindItemExact(const AnsiString& text) const = 0;
 };
 

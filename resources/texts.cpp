@@ -1,4 +1,4 @@
-// Compiled with -fexec-charset=CP932: every literal below becomes code page 932 bytes.
+// UTF-8 here; the build compiles a copy with every literal in code page 932 bytes.
 #include "resources/texts.h"
 
 namespace tolvane::texts {
@@ -55,8 +55,11 @@ const char kSecond[] = "秒";
 const char kNoCheckURL[] = "URLが指定されていません";
 const char kNoUserName[] = "ユーザー名が指定されていません";
 const char kNetworkError[] = "NG:ネットワークへの接続状況を確認してください";
+const char kFailureStatusPrefix[] = "NG:サーバーがエラーを返しました(HTTP ";
+const char kFailureStatusSuffix[] = ")";
 const char kAlreadyRegistered[] = "既に登録されています";
 const char kBadInterval[] = "間隔が異常です";
+const char kUnholdableParam[] = "使用できない文字が含まれています";
 const char kNotRegistered[] = "登録されていません";
 
 const char kCliUsage[] =

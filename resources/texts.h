@@ -1,8 +1,8 @@
 #pragma once
 
 // The program's own texts, in code page 932: captions, hints and messages. They are
-// defined in texts.cpp, which is compiled with code page 932 as its execution character
-// set, so the source stays readable and the bytes are the ones the program shows.
+// written in UTF-8 in texts.cpp, and the build compiles a copy of it whose literals are code
+// page 932 bytes, so the source stays readable and the bytes are the ones the program shows.
 namespace tolvane::texts {
 
 extern const char kApplicationTitle[];
@@ -61,8 +61,13 @@ extern const char kSecond[];
 extern const char kNoCheckURL[];
 extern const char kNoUserName[];
 extern const char kNetworkError[];
+// "NG:サーバーがエラーを返しました(HTTP 404)": the service answered with a failure status.
+extern const char kFailureStatusPrefix[];
+extern const char kFailureStatusSuffix[];
 extern const char kAlreadyRegistered[];
 extern const char kBadInterval[];
+// A command-line parameter holds a character that code page 932 cannot hold.
+extern const char kUnholdableParam[];
 extern const char kNotRegistered[];
 
 // Command line of tolvane-cli (ASCII).

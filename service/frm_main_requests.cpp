@@ -1,4 +1,5 @@
 #include "app/frm_main.h"
+#include "platform/rtl/strings.h"
 #include "resources/texts.h"
 #include "service/reply_fields.h"
 #include "service/request.h"
@@ -8,27 +9,41 @@ namespace tolvane {
 using service::RequestKind;
 using service::RequestOutcome;
 
-bool TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
-                          const AnsiString& UserName) {
-  switch (service::SendRequest(NMHTTP1, HttpResult, RequestTimeOut, kind, CheckURL, UserName)) {
+// A failure status is shown as one, so that the reply of an earlier request never reads as
+// this request's.
+RequestOutcome TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
+                                    const AnsiString& UserName) {
+  const RequestOutcome outcome =
+      service::SendRequest(NMHTTP1, HttpResult, RequestTimeOut, kind, CheckURL, UserName);
+  switch (outcome) {
     case RequestOutcome::Error:
       txtStatus.SetText(texts::kNetworkError);
-      return false;
+      break;
     case RequestOutcome::Failure:
-      return false;
+      txtStatus.SetText(texts::kFailureStatusPrefix + rtl::IntToStr(NMHTTP1.StatusCode()) +
+                        texts::kFailureStatusSuffix);
+      break;
     case RequestOutcome::Success:
       txtStatus.SetText(service::StatusText(NMHTTP1.Body));
-      return true;
+      break;
   }
-  return false;
+  return outcome;
 }
 
 bool TfrmMain::SetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName) {
-  return RunRequest(RequestKind::Set, CheckURL, UserName);
+  return RunRequest(RequestKind::Set, CheckURL, UserName) == RequestOutcome::Success;
 }
 
 bool TfrmMain::GetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName) {
-  if (!RunRequest(RequestKind::Get, CheckURL, UserName)) return false;
+  switch (RunRequest(RequestKind::Get, CheckURL, UserName)) {
+    case RequestOutcome::Error:
+      return false;
+    case RequestOutcome::Failure:
+      txtIPAddress.SetText("");
+      return false;
+    case RequestOutcome::Success:
+      break;
+  }
   // The address is read back from the box, so it is cut where the box's text ends.
   txtIPAddress.SetText(service::AddressText(txtStatus.Text()));
   return true;
@@ -48,12 +63,30 @@ bool TfrmMain::TakeRequestInput() {
   return true;
 }
 
+// One request at a time. While a request waits, the window's handlers still run; every
+// handler asks RequestWaits (or, for a run's pair, PairInProgress) and does what is decided
+// here:
+// - 手動Set or 手動Get: nothing; the waiting request keeps its outcome and its display.
+// - 開始: the run starts, but its first pair waits for the request in progress and is sent
+//   when that ends (SendWaitingPair), from the handler that started it.
+// - 中止 while a run's pair waits or is held: the stop is carried out once the request in
+//   progress ends; a pair that was held is then not sent.
+// - a tick while a run's pair waits: not counted.
+// - a close: the request in progress runs to its end, and nothing is sent after it.
+// Nested requests are never made: a nested wait would have to end before the one it
+// interrupted could.
+bool TfrmMain::RequestWaits() const { return NMHTTP1.Busy(); }
+
 void TfrmMain::cmdManualSetClick() {
+  if (RequestWaits()) return;
   if (TakeRequestInput()) SetIPAddress(UserData.CheckURL, UserData.UserName);
+  SendWaitingPair();
 }
 
 void TfrmMain::cmdManualGetClick() {
+  if (RequestWaits()) return;
   if (TakeRequestInput()) GetIPAddress(UserData.CheckURL, UserData.UserName);
+  SendWaitingPair();
 }
 
 void TfrmMain::NMHTTP1Success(CmdType Cmd) {

@@ -30,12 +30,6 @@ std::unique_ptr<QApplication> OwnApplication(int& argc, char** argv) {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-std::vector<AnsiString> ParamsOf(int argc, char** argv) {
-  std::vector<AnsiString> params;
-  for (int i = 1; i < argc; ++i) params.push_back(rtl::Cp932FromUtf8(argv[i]).value_or(argv[i]));
-  return params;
-}
-
 // QApplication keeps references to these for its whole life.
 int testArgc = 1;
 char testProgramName[] = "tolvane";
@@ -63,15 +57,17 @@ QtApplication::QtApplication(int& argc, char** argv)
 
 QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, int& argc, char** argv)
     : QtApplication(std::move(ownApplication), RunningExecutable(argv[0]),
-                    SplitCommandLine(ParamsOf(argc, argv))) {}
+                    ReadCommandLine(argc, argv)) {}
 
-QtApplication::QtApplication(AnsiString exeName, std::vector<AnsiString> params)
+QtApplication::QtApplication(AnsiString exeName, std::vector<AnsiString> params,
+                             std::vector<std::string> unholdableParams)
     : QtApplication(OwnApplication(testArgc, testArgv), std::move(exeName),
-                    SplitCommandLine(std::move(params))) {}
+                    SplitCommandLine(std::move(params), std::move(unholdableParams))) {}
 
 QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiString exeName,
                              CommandLine commandLine)
-    : TApplication(std::move(exeName), std::move(commandLine.params)),
+    : TApplication(std::move(exeName), std::move(commandLine.params),
+                   std::move(commandLine.unholdable)),
       ownApplication_(std::move(ownApplication)),
       startIconic_(commandLine.iconic) {
   // Hidden windows and closed boxes do not end the program; only Terminate does.
@@ -85,11 +81,25 @@ QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiS
 // The icons go first: they report to the application.
 QtApplication::~QtApplication() { notifyIcons_.reset(); }
 
-QtApplication::CommandLine QtApplication::SplitCommandLine(std::vector<AnsiString> params) {
+QtApplication::CommandLine QtApplication::ReadCommandLine(int argc, char** argv) {
+  std::vector<AnsiString> params;
+  std::vector<std::string> unholdable;
+  for (int i = 1; i < argc; ++i) {
+    if (auto param = rtl::Cp932FromUtf8(argv[i])) {
+      params.push_back(std::move(*param));
+    } else {
+      unholdable.emplace_back(argv[i]);
+    }
+  }
+  return SplitCommandLine(std::move(params), std::move(unholdable));
+}
+
+QtApplication::CommandLine QtApplication::SplitCommandLine(std::vector<AnsiString> params,
+                                                           std::vector<std::string> unholdable) {
   const auto iconic = std::remove(params.begin(), params.end(), kIconicSwitch);
   const bool found = iconic != params.end();
   params.erase(iconic, params.end());
-  return {std::move(params), found};
+  return {std::move(params), std::move(unholdable), found};
 }
 
 std::unique_ptr<TForm> QtApplication::CreateForm(const FormDesign& design) {
@@ -112,11 +122,14 @@ bool QtApplication::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIcon
   return notifyIcons_->Apply(message, data);
 }
 
+// The window goes before OnMinimize runs, which may keep it hidden; only a window that stays
+// on the taskbar is then shown minimised.
 void QtApplication::Minimize() {
   if (minimised_) return;
   minimised_ = true;
-  PlaceMinimisedWindow();
+  if (!mainWindow_.isNull() && !mainWindow_->isMinimized()) mainForm_->Hide();
   Dispatch(OnMinimize);
+  PlaceMinimisedWindow();
 }
 
 void QtApplication::Restore() {
@@ -124,7 +137,9 @@ void QtApplication::Restore() {
   minimised_ = false;
   applicationWindowShown_ = true;
   if (!mainWindow_.isNull()) {
-    mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
+    if (mainWindow_->isMinimized()) {
+      mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
+    }
     mainForm_->Show();
   }
   Dispatch(OnRestore);
@@ -136,11 +151,14 @@ void QtApplication::ShowApplicationWindow(bool show) {
 }
 
 // A main window that is not minimised keeps the visibility its form gave it: a visible
-// window cannot leave the taskbar but by going away.
+// window cannot leave the taskbar but by going away. A window hidden in the notification
+// area is not given the minimised state: on X11, Qt maps a minimised window again before it
+// rewrites the state in its hints, so the window manager would often map it iconic when the
+// icon restores it, and that would read as the user minimising it once more.
 void QtApplication::PlaceMinimisedWindow() {
   if (!minimised_ || mainWindow_.isNull()) return;
-  mainWindow_->setWindowState(mainWindow_->windowState() | Qt::WindowMinimized);
   if (applicationWindowShown_ || !desktop_.hasNotificationArea()) {
+    mainWindow_->setWindowState(mainWindow_->windowState() | Qt::WindowMinimized);
     mainForm_->Show();
   } else {
     mainForm_->Hide();

@@ -28,12 +28,14 @@ class QtApplication : public TApplication {
  public:
   // The running program: ExeName is the executable's absolute path as the file system
   // spells it (file names are opened with these bytes); Params are argv[1..] less Qt's own
-  // options (such as -style), in code page 932, each kept as given when it cannot be
-  // converted. "-iconic", the desktops' way to ask for a start minimised, is taken out of
-  // them: Run then minimises the application. argc and argv must outlive the application.
+  // options (such as -style), in code page 932; those that it cannot hold are
+  // UnholdableParams instead. "-iconic", the desktops' way to ask for a start minimised, is
+  // taken out of them: Run then minimises the application. argc and argv must outlive the
+  // application.
   QtApplication(int& argc, char** argv);
   // An application with the given path and parameters, for tests.
-  QtApplication(AnsiString exeName, std::vector<AnsiString> params);
+  QtApplication(AnsiString exeName, std::vector<AnsiString> params,
+                std::vector<std::string> unholdableParams = {});
   ~QtApplication() override;
 
   AnsiString Title() const override { return title_; }
@@ -73,6 +75,7 @@ class QtApplication : public TApplication {
  private:
   struct CommandLine {
     std::vector<AnsiString> params;
+    std::vector<std::string> unholdable;
     bool iconic = false;
   };
   class WindowStateWatch;
@@ -82,7 +85,9 @@ class QtApplication : public TApplication {
   QtApplication(std::unique_ptr<QApplication> ownApplication, int& argc, char** argv);
   QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiString exeName,
                 CommandLine commandLine);
-  static CommandLine SplitCommandLine(std::vector<AnsiString> params);
+  static CommandLine SplitCommandLine(std::vector<AnsiString> params,
+                                      std::vector<std::string> unholdable);
+  static CommandLine ReadCommandLine(int argc, char** argv);
   void SetMainForm(TForm& form);
   void MainWindowStateChanged();
   void PlaceMinimisedWindow();

@@ -1,30 +1,13 @@
 #include "platform/qt/qt_combo_box.h"
 
 #include "platform/exceptions.h"
-#include "platform/rtl/cp932.h"
+#include "platform/rtl/string_list.h"
 
 namespace tolvane::qt {
 
 namespace {
 
 constexpr char kUnit[] = "platform/qt/qt_combo_box";
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Equal regardless of the case of ASCII letters; the second byte of a double-byte
-// character is compared as it is, even where it looks like a letter.
-bool SameTextAscii(const AnsiString& a, const AnsiString& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (rtl::IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 QByteArray BytesOf(const AnsiString& text) {
   return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
@@ -71,7 +54,7 @@ void QtComboBox::DeleteItem(int index) {
 
 int QtComboBox::FindItemExact(const AnsiString& text) const {
   for (int i = 0; i < combo_->count(); ++i) {
-    if (SameTextAscii(Item(i), text)) return i;
+    if (SameTextIgnoringCase(Item(i), text)) return i;
   }
   return -1;
 }

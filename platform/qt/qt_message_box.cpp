@@ -1,6 +1,8 @@
 #include "platform/qt/qt_message_box.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QTimer>
 
 namespace tolvane::qt {
@@ -8,8 +10,21 @@ namespace tolvane::qt {
 namespace {
 
 ShownBox Describe(const QMessageBox& box) {
-  return {box.windowTitle().toStdString(), box.text().toStdString(), box.icon(),
-          static_cast<int>(box.buttons().size()), box.isModal() && box.isVisible()};
+  return {box.windowTitle().toStdString(),        box.text().toStdString(),         box.icon(),
+          static_cast<int>(box.buttons().size()), box.isModal() && box.isVisible(), box.width()};
+}
+
+// Room on a title bar besides the caption: the window manager's icon and buttons.
+constexpr int kTitleBarRoom = 160;
+
+// A box sizes itself to its text only, so a short text would cut its caption on the title
+// bar: it is made at least as wide as the caption needs.
+void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  const int width = box.fontMetrics().horizontalAdvance(caption) + kTitleBarRoom;
+  grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 }  // namespace
@@ -19,6 +34,7 @@ void ShowOkBox(const QString& caption, const QString& text, QMessageBox::Icon ic
   QMessageBox box(icon, caption, text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
+  MakeRoomForCaption(box, caption);
   if (answerer) {
     QTimer::singleShot(0, &box, [&box, &answerer] {
       answerer(Describe(box));

@@ -14,6 +14,7 @@ struct ShownBox {
   QMessageBox::Icon icon;
   int buttonCount;
   bool modal;
+  int width;  // of the box as shown, frame aside
 };
 
 // Answers a box in place of a person: it is given the box's description, then the box's

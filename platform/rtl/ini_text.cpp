@@ -57,7 +57,13 @@ AnsiString Encoded(const AnsiString& value) {
   if (line.empty()) return AnsiString(line);
   const bool rereadsChanged = kBlanks.find(line.front()) != std::string_view::npos ||
                               kBlanks.find(line.back()) != std::string_view::npos || IsQuoted(line);
-  return rereadsChanged ? "\"" + AnsiString(line) + "\"" : AnsiString(line);
+  if (!rereadsChanged) return AnsiString(line);
+  // Appended, not "\"" + text: g++ 12 takes the latter for an overlapping copy when it
+  // inlines it (a false -Wrestrict).
+  AnsiString quoted(1, '"');
+  quoted += line;
+  quoted += '"';
+  return quoted;
 }
 
 // Where the CRs before position end begin, within the text from start.

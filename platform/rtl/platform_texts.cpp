@@ -1,4 +1,4 @@
-// Compiled with -fexec-charset=CP932: every literal below becomes code page 932 bytes.
+// UTF-8 here; the build compiles a copy with every literal in code page 932 bytes.
 #include "platform/rtl/platform_texts.h"
 
 namespace tolvane::rtl::texts {

@@ -1,7 +1,8 @@
 #pragma once
 
-// The platform's own error messages, in code page 932 (platform_texts.cpp is compiled with
-// code page 932 as its execution character set). Each "%s" takes the named text.
+// The platform's own error messages, in code page 932 (the build compiles a copy of the
+// UTF-8 platform_texts.cpp whose literals are code page 932 bytes). Each "%s" takes the
+// named text.
 namespace tolvane::rtl::texts {
 
 extern const char kNotAnInteger[];     // '%s' is not a valid integer value

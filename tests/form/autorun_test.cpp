@@ -7,6 +7,7 @@
 
 #include "tests/form/gated_server.h"
 #include "tests/form/main_window_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace tolvane::test {
 namespace {
@@ -123,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Intervals, TickTest,
                                          TickCase{"05", 10, {5, 10}}, TickCase{"+5", 6, {5}},
                                          TickCase{"$0A", 10, {10}},
                                          // A new run counts its minutes from its own start.
-                                         TickCase{"2", 2, {}, 1}, TickCase{"2", 4, {3}, 1}));
+                                         TickCase{"2", 2, {}, 1}, TickCase{"2", 4, {3}, 1}),
+    tolvane::test::PrintedCaseName());
 
 TEST_F(AutoRunTest, TickAfterAStopSwitchesTheTimerOff) {
   Click("cmdRunAuto");
@@ -222,6 +224,64 @@ TEST_F(AutoRunTest, CloseDuringTheFirstRunEndsItWithTheRequestInProgress) {
   EXPECT_FALSE(window_->isVisible());
   EXPECT_TRUE(boxes_.empty());
   EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
+}
+
+// A start while a manual request waits holds the run's first pair: it is sent once that
+// request ends, and only then is the time noted and the program minimised.
+TEST_F(AutoRunTest, StartDuringAManualRequestSendsThePairWhenItEnds) {
+  Type("txtInterval", "1");
+  gate_.Shut();
+  QTimer::singleShot(0, [this] {
+    ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
+    Click("cmdRunAuto");
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_EQ(LastUpdate(), kNever);
+    EXPECT_EQ(Caption("cmdRunAuto"), "中止");
+    EXPECT_FALSE(access_->timerAutoRun().Enabled());
+    gate_.Open();
+  });
+  Click("cmdManualGet");
+  const auto heads = gate_.server().RequestHeads();
+  ASSERT_EQ(heads.size(), 3u);
+  EXPECT_TRUE(heads[1].starts_with("GET /r.cgi?set=alice "));
+  EXPECT_TRUE(heads[2].starts_with("GET /r.cgi?get=alice "));
+  EXPECT_EQ(LastUpdate(), kLastUpdate);
+  EXPECT_EQ(TextOf("txtStatus"), "203.0.113.7,abc");
+  EXPECT_TRUE(access_->AutoRunning());
+  EXPECT_TRUE(access_->Minimized());
+  EXPECT_TRUE(access_->timerAutoRun().Enabled());
+  EXPECT_TRUE(boxes_.empty());
+  Tick();
+  EXPECT_EQ(Requests(), 5u);
+}
+
+// 中止 before the held pair was sent: nothing of the run is sent and no time is noted.
+TEST_F(AutoRunTest, StopBeforeAHeldPairIsSentSendsNothing) {
+  gate_.Shut();
+  QTimer::singleShot(0, [this] {
+    ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
+    Click("cmdRunAuto");
+    Click("cmdRunAuto");
+    gate_.Open();
+  });
+  Click("cmdManualSet");
+  ExpectStopped();
+  EXPECT_EQ(Requests(), 1u);
+  EXPECT_EQ(LastUpdate(), kNever);
+  EXPECT_FALSE(access_->Minimized());
+}
+
+// A failure status in a run is shown as one and leaves no earlier address behind.
+TEST_F(AutoRunTest, AFailureStatusInARunIsShownAndEmptiesTheAddress) {
+  LoopbackServer missing(LoopbackServer::Respond("HTTP/1.0 404 Not Found\r\n\r\nNG"));
+  Type("comboCheckURL", missing.BaseUrl() + "/r.cgi");
+  access_->txtIPAddress().SetText("198.51.100.1");
+  Click("cmdRunAuto");
+  EXPECT_EQ(missing.RequestHeads().size(), 2u);
+  EXPECT_EQ(TextOf("txtStatus"), "NG:サーバーがエラーを返しました(HTTP 404)");
+  EXPECT_EQ(TextOf("txtIPAddress"), "");
+  EXPECT_EQ(LastUpdate(), kLastUpdate);
+  EXPECT_TRUE(access_->AutoRunning());
 }
 
 }  // namespace

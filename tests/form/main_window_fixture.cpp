@@ -22,8 +22,8 @@ AnsiString LinkedExecutable(const ScratchDir& folder, const std::filesystem::pat
 }  // namespace
 
 MainWindowTest::MainWindowTest(const std::filesystem::path& versionSource,
-                               std::vector<AnsiString> params)
-    : app_(LinkedExecutable(folder_, versionSource), std::move(params)) {
+                               std::vector<AnsiString> params, std::vector<std::string> unholdable)
+    : app_(LinkedExecutable(folder_, versionSource), std::move(params), std::move(unholdable)) {
   app_.SetBoxAnswerer([this](const qt::ShownBox& box) { boxes_.push_back(box); });
   app_.HelpFile = texts::kHelpFile;
   app_.SetTitle(texts::kApplicationTitle);

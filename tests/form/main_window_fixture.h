@@ -27,9 +27,11 @@ std::filesystem::path OwnExecutable();
 class MainWindowTest : public testing::Test {
  protected:
   // versionSource: the file the link points to, whose version information the window reads.
-  // params: the command line after the program's own path.
+  // params: the command line after the program's own path; unholdable: parameters that
+  // code page 932 could not hold.
   explicit MainWindowTest(const std::filesystem::path& versionSource = OwnExecutable(),
-                          std::vector<AnsiString> params = {});
+                          std::vector<AnsiString> params = {},
+                          std::vector<std::string> unholdable = {});
   void SetUp() override { Open(); }
   // Creates the window: the version caption, the settings, the controls.
   void Open();

@@ -1,11 +1,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "resources/main_form_design.h"
 #include "tests/form/main_window_fixture.h"
+#include "tests/support/loopback_server.h"
 
 namespace tolvane::test {
 namespace {
@@ -70,6 +73,38 @@ TEST_F(MissingVersionTableTest, ReportsTheAssertionAndStillBuildsTheWindow) {
   EXPECT_EQ(window_->windowTitle().toStdString(), "Tolvane");
   EXPECT_EQ(TextOf("txtInterval"), "60");
   EXPECT_THROW(access_->GetVersionText(), EAssertionFailed);
+}
+
+// A file that holds the program's version information, copied into a folder of the test's
+// own so that the test may remove it.
+struct CopiedVersionFile {
+  CopiedVersionFile() { std::filesystem::copy_file(TOLVANE_VERSION_TABLE_OBJECT, path); }
+  ScratchDir folder;
+  std::filesystem::path path = folder.path() / "tolvane-image";
+};
+
+// The executable removed while the program runs, as an uninstall or an upgrade does.
+class RemovedExecutableTest : private CopiedVersionFile, public MainWindowTest {
+ protected:
+  RemovedExecutableTest() : MainWindowTest(CopiedVersionFile::path) {}
+  void RemoveExecutable() { std::filesystem::remove(CopiedVersionFile::path); }
+};
+
+TEST_F(RemovedExecutableTest, StopAndCloseStillWork) {
+  LoopbackServer server(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n203.0.113.7,abc"));
+  frmMain_->Form().Show();
+  Type("comboCheckURL", server.BaseUrl() + "/r.cgi");
+  Type("comboUserName", "alice");
+  Click("cmdRunAuto");
+  RemoveExecutable();
+  Click("cmdRunAuto");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(window_->windowTitle().toStdString(), kVersionCaption);
+  EXPECT_EQ(app_.Title(), kVersionCaption);
+  EXPECT_EQ(Widget<QPushButton>("cmdRunAuto")->text().toStdString(), "開始");
+  frmMain_->Form().Close();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
 }
 
 }  // namespace

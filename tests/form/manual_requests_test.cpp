@@ -83,25 +83,30 @@ TEST_P(ReplyTest, ShowsTheOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, ReplyTest,
-    testing::Values(
-        ReplyCase{"GetShowsReplyAndAddress", "cmdManualGet", kOk + "203.0.113.7,abc",
-                  "203.0.113.7,abc", "203.0.113.7"},
-        ReplyCase{"GetTrimsTheFirstField", "cmdManualGet", kOk + "203.0.113.7 , abc\r\n",
-                  "203.0.113.7 , abc\r\n", "203.0.113.7"},
-        ReplyCase{"GetOfThreeFieldsEmptiesTheAddress", "cmdManualGet", kOk + "1.2.3.4,a,b",
-                  "1.2.3.4,a,b", ""},
-        ReplyCase{"EmptyBodyEmptiesBothBoxes", "cmdManualGet", kOk, "", ""},
-        ReplyCase{"BodyIsCutAtNul", "cmdManualGet", kOk + std::string("1.2.3.4\0,x", 10), "1.2.3.4",
-                  ""},
-        ReplyCase{"SetNeverTouchesTheAddress", "cmdManualSet", kOk + "9.9.9.9,x", "9.9.9.9,x",
-                  kEarlierAddress},
-        ReplyCase{"FailureStatusKeepsBothBoxes", "cmdManualGet",
-                  "HTTP/1.0 404 Not Found\r\n\r\n1.2.3.4,x", kEarlierStatus, kEarlierAddress},
-        ReplyCase{"CloseWithoutAReplyIsAnError", "cmdManualGet", "", kNg, kEarlierAddress},
-        ReplyCase{"ReplyThatIsNotHttpIsAnError", "cmdManualGet", "FOO\r\n\r\n1.2.3.4,x", kNg,
-                  kEarlierAddress},
-        ReplyCase{"JapaneseReplyReadsAsJapanese", "cmdManualGet", kOk + "\x93\x6f\x98\x5e,\x83\x5c",
-                  "登録,ソ", "登録"}),
+    testing::Values(ReplyCase{"GetShowsReplyAndAddress", "cmdManualGet", kOk + "203.0.113.7,abc",
+                              "203.0.113.7,abc", "203.0.113.7"},
+                    ReplyCase{"GetTrimsTheFirstField", "cmdManualGet",
+                              kOk + "203.0.113.7 , abc\r\n", "203.0.113.7 , abc\r\n",
+                              "203.0.113.7"},
+                    ReplyCase{"GetOfThreeFieldsEmptiesTheAddress", "cmdManualGet",
+                              kOk + "1.2.3.4,a,b", "1.2.3.4,a,b", ""},
+                    ReplyCase{"EmptyBodyEmptiesBothBoxes", "cmdManualGet", kOk, "", ""},
+                    ReplyCase{"BodyIsCutAtNul", "cmdManualGet",
+                              kOk + std::string("1.2.3.4\0,x", 10), "1.2.3.4", ""},
+                    ReplyCase{"SetNeverTouchesTheAddress", "cmdManualSet", kOk + "9.9.9.9,x",
+                              "9.9.9.9,x", kEarlierAddress},
+                    ReplyCase{"GetFailureStatusIsShownAndEmptiesTheAddress", "cmdManualGet",
+                              "HTTP/1.0 404 Not Found\r\n\r\n1.2.3.4,x",
+                              "NG:サーバーがエラーを返しました(HTTP 404)", ""},
+                    ReplyCase{"SetFailureStatusIsShownAndKeepsTheAddress", "cmdManualSet",
+                              "HTTP/1.0 503 Service Unavailable\r\n\r\nbusy",
+                              "NG:サーバーがエラーを返しました(HTTP 503)", kEarlierAddress},
+                    ReplyCase{"CloseWithoutAReplyIsAnError", "cmdManualGet", "", kNg,
+                              kEarlierAddress},
+                    ReplyCase{"ReplyThatIsNotHttpIsAnError", "cmdManualGet",
+                              "FOO\r\n\r\n1.2.3.4,x", kNg, kEarlierAddress},
+                    ReplyCase{"JapaneseReplyReadsAsJapanese", "cmdManualGet",
+                              kOk + "\x93\x6f\x98\x5e,\x83\x5c", "登録,ソ", "登録"}),
     [](const auto& param) { return std::string(param.param.title); });
 
 TEST_F(MainWindowTest, TransportErrorsShowTheNgTextAndKeepTheAddress) {
@@ -147,15 +152,20 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileARequestWaits) {
   held.Shut();
   Type("comboCheckURL", held.server().BaseUrl() + "/r.cgi");
   Type("comboUserName", "alice");
+  access_->txtStatus().SetText(kEarlierStatus);
   bool waiting = false;
   bool tickedDuringWait = false;
-  // The tick comes while the click below is still waiting for the held reply; it also sees
-  // a second click refused without disturbing the first request.
+  // The tick comes while the click below is still waiting for the held reply; a second
+  // click on either button then changes nothing, not even the status box.
   QTimer::singleShot(0, [&] {
     tickedDuringWait = waiting;
     ASSERT_TRUE(held.server().WaitForRequests(1, std::chrono::seconds(10)));
+    Type("comboUserName", "bob");
     Click("cmdManualSet");
-    EXPECT_EQ(TextOf("txtStatus"), kNg);
+    Click("cmdManualGet");
+    EXPECT_EQ(TextOf("txtStatus"), kEarlierStatus);
+    EXPECT_EQ(access_->HttpResult(), -1);
+    EXPECT_EQ(access_->UserData().UserName, "alice");
     held.Open();
   });
   waiting = true;
@@ -166,6 +176,7 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileARequestWaits) {
   EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
   EXPECT_EQ(access_->HttpResult(), 0);
   EXPECT_EQ(held.server().RequestHeads().size(), 1u);
+  EXPECT_TRUE(boxes_.empty());
 }
 
 }  // namespace

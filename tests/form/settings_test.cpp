@@ -4,6 +4,7 @@
 
 #include "platform/rtl/cp932.h"
 #include "tests/form/main_window_fixture.h"
+#include "tests/support/case_name.h"
 
 namespace tolvane::test {
 namespace {
@@ -63,12 +64,12 @@ TEST_F(SettingsTest, LoadsAWindowsFileIntoTheBoxesAndLists) {
       Cp932("; written by hand\r\n"
             "[Other]\r\nKeep=me\r\n\r\n"
             "[System]\r\nCheckURL=http://example.org/r.cgi\r\nUsername=ユーザー名\r\n\r\n"
-            "[Timer]\r\nInterval=$3C\r\n\r\n"
+            "[Timer]\r\nInterval=$2D\r\n\r\n"
             "[CheckURL]\r\nCount=3\r\n0=http://a.example/\r\n1=http://b.example/\r\n\r\n"
             "[User]\r\nCount=-1\r\n0=ignored\r\n"));
   EXPECT_EQ(TextOf("comboCheckURL"), "http://example.org/r.cgi");
   EXPECT_EQ(TextOf("comboUserName"), "ユーザー名");
-  EXPECT_EQ(TextOf("txtInterval"), "60");
+  EXPECT_EQ(TextOf("txtInterval"), "45");
   EXPECT_EQ(ItemsOf("comboCheckURL"), (Entries{"http://a.example/", "http://b.example/", ""}));
   EXPECT_EQ(ListOf(*access_->UserData().CheckURLList),
             (Entries{"http://a.example/", "http://b.example/", ""}));
@@ -89,11 +90,13 @@ TEST_P(StoredIntervalTest, ReadsLeniently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredIntervalTest,
-                         testing::Values(IntervalCase{"0x3C", "60"}, IntervalCase{"X3c", "60"},
+                         testing::Values(IntervalCase{"0x2D", "45"}, IntervalCase{"X1e", "30"},
                                          IntervalCase{"abc", "60"}, IntervalCase{"30min", "60"},
                                          IntervalCase{"", "60"}, IntervalCase{"0", "0"},
-                                         IntervalCase{"-5", "-5"},
-                                         IntervalCase{"$FFFFFFFF", "-1"}));
+                                         IntervalCase{"-5", "-5"}, IntervalCase{"$FFFFFFFF", "-1"}),
+                         [](const auto& c) {
+                           return tolvane::test::CaseNameOf(c.index, c.param.stored);
+                         });
 
 TEST_F(SettingsTest, ADamagedCountReadsAtMostTenThousandEntries) {
   OpenWith("[User]\r\nCount=2147483647\r\n0=alice\r\n");
@@ -121,9 +124,9 @@ struct ListStep {
 
 void PrintTo(const ListStep& step, std::ostream* os) { *os << step.button << " " << step.typed; }
 
-// The user name pair through a run of clicks. The box looks texts up ignoring ASCII case
-// only; the list also folds full-width letters, so "ｂｏｂ" is new to the box but known to
-// the list: the messages come twice, and from then on the two differ.
+// The user name pair through a run of clicks. The box and the list look texts up alike,
+// folding ASCII and full-width letters, so a message never comes twice and the two never
+// differ.
 TEST_F(SettingsTest, AddAndDeleteKeepBoxAndListInStep) {
   OpenWith(Cp932("[User]\r\nCount=2\r\n0=alice\r\n1=ＢＯＢ\r\n"));
   const char* kKnown = "既に登録されています";
@@ -145,24 +148,18 @@ TEST_F(SettingsTest, AddAndDeleteKeepBoxAndListInStep) {
        true},
       {"cmdAddUserName",
        "ｂｏｂ",
-       {kKnown, kKnown},
-       {"alice", "ＢＯＢ", "carol", "ｂｏｂ"},
+       {kKnown},
+       {"alice", "ＢＯＢ", "carol"},
        {"alice", "ＢＯＢ", "carol"},
        "ｂｏｂ",
        false},
+      {"cmdDeleteUserName", "ｂｏｂ", {}, {"alice", "carol"}, {"alice", "carol"}, "", true},
       {"cmdDeleteUserName",
        "ＢＯＢ",
-       {},
-       {"alice", "carol", "ｂｏｂ"},
-       {"alice", "carol"},
-       "",
-       true},
-      {"cmdDeleteUserName",
-       "ｂｏｂ",
-       {kUnknown, kUnknown},
+       {kUnknown},
        {"alice", "carol"},
        {"alice", "carol"},
-       "",
+       "ＢＯＢ",
        false},
       {"cmdDeleteUserName",
        "dave",

@@ -16,8 +16,9 @@ struct ServiceFirst {
 // the switches ask for it.
 class UnattendedStartTest : public ServiceFirst, public MainWindowTest {
  protected:
-  explicit UnattendedStartTest(std::vector<AnsiString> switches)
-      : MainWindowTest(OwnExecutable(), WithUrl(std::move(switches))) {}
+  explicit UnattendedStartTest(std::vector<AnsiString> switches,
+                               std::vector<std::string> unholdable = {})
+      : MainWindowTest(OwnExecutable(), WithUrl(std::move(switches)), std::move(unholdable)) {}
 
   void SetUp() override {
     app_.Desktop().hasNotificationArea = [] { return true; };
@@ -77,6 +78,24 @@ TEST_F(StartedWithABadInterval, SaysSoAndOpensAnOrdinaryWindow) {
   EXPECT_TRUE(Widget<QWidget>("cmdManualSet")->isEnabled());
   ASSERT_NE(TrayIcon(), nullptr);
   EXPECT_TRUE(TrayIcon()->isVisible());
+}
+
+// A switch that code page 932 cannot hold is refused as a bad /I is: its message, no
+// unattended start, and the other switches still read.
+class StartedWithAnUnholdableName : public UnattendedStartTest {
+ protected:
+  StartedWithAnUnholdableName() : UnattendedStartTest({"/I10"}, {"/NJosé"}) {}
+};
+
+TEST_F(StartedWithAnUnholdableName, SaysSoAndOpensAnOrdinaryWindow) {
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "使用できない文字が含まれています");
+  EXPECT_EQ(boxes_[0].caption, "Tolvane");
+  EXPECT_FALSE(frmMain_->IsAutoMode());
+  EXPECT_TRUE(app_.ShowMainForm);
+  EXPECT_TRUE(service.RequestHeads().empty());
+  EXPECT_EQ(TextOf("comboUserName"), "");
+  EXPECT_EQ(TextOf("txtInterval"), "10");
 }
 
 class StartedWithThreeSwitches : public UnattendedStartTest {

@@ -23,6 +23,7 @@
 #include "platform/exceptions.h"
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/http/name_lookup.h"
+#include "tests/support/case_name.h"
 #include "tests/support/loopback_server.h"
 
 namespace tolvane {
@@ -149,7 +150,8 @@ TEST_P(RefusedUrlTest, SendsNothing) {
 INSTANTIATE_TEST_SUITE_P(Urls, RefusedUrlTest,
                          testing::Values("https://HOST/", "HTTPS://HOST/", "ftp://HOST/",
                                          "http://HOST/x\r\nX-Injected: 1", "http://HOST/x\n",
-                                         "http://HOST/?get=a\tb"));
+                                         "http://HOST/?get=a\tb"),
+                         tolvane::test::PrintedCaseName());
 
 struct ReplyCase {
   const char* name;
@@ -238,7 +240,11 @@ INSTANTIATE_TEST_SUITE_P(Redirects, RedirectTest,
                          testing::Values(RedirectCase{302, "http://127.0.0.1:PORT/end", "/end"},
                                          RedirectCase{301, "/end?x=1", "/end?x=1"},
                                          RedirectCase{300, "end", "/dir/end"},
-                                         RedirectCase{302, "//127.0.0.1:PORT/end", "/end"}));
+                                         RedirectCase{302, "//127.0.0.1:PORT/end", "/end"}),
+                         [](const auto& c) {
+                           return tolvane::test::CaseNameOf(
+                               c.index, std::to_string(c.param.status) + " " + c.param.location);
+                         });
 
 TEST_F(HttpClientTest, RedirectWithoutLocationIsAnError) {
   const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 302 Found\r\n\r\n"));
@@ -270,7 +276,8 @@ TEST_P(RepeatTest, SendsTheSameRequestAgain) {
   EXPECT_EQ(heads[0], heads[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, RepeatTest, testing::Values(299, 303, 304, 399));
+INSTANTIATE_TEST_SUITE_P(Statuses, RepeatTest, testing::Values(299, 303, 304, 399),
+                         tolvane::test::PrintedCaseName());
 
 TEST_F(HttpClientTest, BoundsTheBody) {
   const std::string head = "HTTP/1.0 200 OK\r\n\r\n";

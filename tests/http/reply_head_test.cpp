@@ -1,6 +1,7 @@
 #include "platform/rtl/http/reply_head.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/case_name.h"
 
 #include <limits>
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "tests/support/case_name.h"
 
 namespace tolvane::http {
 namespace {
@@ -100,7 +101,8 @@ TEST_P(FirstAddressFails, TheNextOneIsTriedWithinTheTimeOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FirstAddressFails,
-                         ::testing::Values(LoopbackPort::kRefuses, LoopbackPort::kNeverAnswers));
+                         ::testing::Values(LoopbackPort::kRefuses, LoopbackPort::kNeverAnswers),
+                         tolvane::test::PrintedCaseName());
 
 TEST(SocketConnect, AddressesThatNeverAnswerTakeTheWholeTimeOutAndNoMore) {
   const LoopbackPort first(LoopbackPort::kNeverAnswers);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/exceptions.h"
+#include "tests/support/case_name.h"
 
 namespace tolvane::http {
 namespace {
@@ -37,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Sent as they stand: spaces, a second "?", "#", a URL in the query, cp932 bytes.
         UrlCase{"h/c.cgi?q=1?get=a b#c", "h", 80, "/c.cgi?q=1?get=a b#c"},
         UrlCase{"h/?u=http://x/y", "h", 80, "/?u=http://x/y"},
-        UrlCase{"h/?get=\x93\xfa\x96\x7b", "h", 80, "/?get=\x93\xfa\x96\x7b"}));
+        UrlCase{"h/?get=\x93\xfa\x96\x7b", "h", 80, "/?get=\x93\xfa\x96\x7b"}),
+    [](const auto& c) { return tolvane::test::CaseNameOf(c.index, std::string(c.param.url)); });
 
 TEST(ParseUrl, UsesTheDefaultPortOnlyWhenTheUrlNamesNone) {
   EXPECT_EQ(ParseUrl("h/x", 8080).port, 8080);
@@ -55,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Urls, ParseUrlErrorTest,
                                          "h:123456", "[::1/x", "[::1]x/", "h/x\r\nX-Injected: 1",
                                          "h/x\ny", "h/\x01", "h/\x7f", "h/x\ty",
                                          // Found by fuzzing: brackets that a redirect lost.
-                                         "http://[[x]:649/"));
+                                         "http://[[x]:649/"),
+    tolvane::test::PrintedCaseName());
 
 struct RequestCase {
   const char* url;
@@ -75,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"example.com:80/a", "GET /a HTTP/1.0\r\nHost: example.com\r\n\r\n"},
         RequestCase{"example.com:8080/a b", "GET /a b HTTP/1.0\r\nHost: example.com:8080\r\n\r\n"},
         RequestCase{"[::1]/", "GET / HTTP/1.0\r\nHost: [::1]\r\n\r\n"},
-        RequestCase{"[::1]:81/", "GET / HTTP/1.0\r\nHost: [::1]:81\r\n\r\n"}));
+        RequestCase{"[::1]:81/", "GET / HTTP/1.0\r\nHost: [::1]:81\r\n\r\n"}),
+    [](const auto& c) { return tolvane::test::CaseNameOf(c.index, std::string(c.param.url)); });
 
 struct LocationCase {
   const char* base;
@@ -99,7 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LocationCase{"h/a/b?q=/z", "x", "http://h:80/a/x"},
                     LocationCase{"h", "x", "http://h:80/x"},
                     LocationCase{"h/a/b?q", "?r", "http://h:80/a/b?r"},
-                    LocationCase{"[::1]:8000/a/", "b", "http://[::1]:8000/a/b"}));
+                    LocationCase{"[::1]:8000/a/", "b", "http://[::1]:8000/a/b"}),
+    [](const auto& c) {
+      return tolvane::test::CaseNameOf(c.index, std::string(c.param.base) + " " + c.param.location);
+    });
 
 }  // namespace
 }  // namespace tolvane::http

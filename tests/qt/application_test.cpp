@@ -1,5 +1,6 @@
 // The application object: its boxes, closing the window, the message loop and the
 // command line.
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QStyle>
 #include <QTimer>
@@ -31,6 +32,17 @@ TEST_F(Application, BoxesAreModalWithOneOkButtonAndTheErrorBoxNamesTheApplicatio
     EXPECT_EQ(box.buttonCount, 1);
     EXPECT_TRUE(box.modal);
   }
+}
+
+// A short text must not cut the caption on the title bar ("Tolvane" shown as "T…").
+TEST_F(Application, BoxesAreWideEnoughForTheirCaption) {
+  app.SetTitle(Cp932("間隔 60分で実行中．．．"));
+  app.ShowMessage("Tolvane", Cp932("間隔が異常です"));
+  app.ShowException("x");
+  ASSERT_EQ(boxes.size(), 2u);
+  const QFontMetrics metrics(QApplication::font());
+  EXPECT_GE(boxes[0].width, metrics.horizontalAdvance("Tolvane") + 100);
+  EXPECT_GE(boxes[1].width, metrics.horizontalAdvance("間隔 60分で実行中．．．") + 100);
 }
 
 // Counts the requests to end the message loop.
@@ -138,7 +150,7 @@ TEST_F(Application, ATerminatedApplicationDoesNotStartItsLoop) {
   EXPECT_EQ(app.Run(*form), 0);
 }
 
-TEST(QtApplicationCommandLine, ParamsAreInCodePage932KeptAsGivenWhenNotConvertibleLessIconic) {
+TEST(QtApplicationCommandLine, ParamsAreInCodePage932LessIconicAndTheUnholdableApart) {
   OffscreenByDefault offscreen;
   char program[] = "tolvane";
   char interval[] = "/I";
@@ -150,8 +162,9 @@ TEST(QtApplicationCommandLine, ParamsAreInCodePage932KeptAsGivenWhenNotConvertib
   char* argv[] = {program, interval, five, name, iconic, notUtf8, emoji, nullptr};
   int argc = 7;
   QtApplication app(argc, argv);
-  const std::vector<AnsiString> expected = {"/I", "5", Cp932("ユーザー"), "\xff\xfe", "😀"};
+  const std::vector<AnsiString> expected = {"/I", "5", Cp932("ユーザー")};
   EXPECT_EQ(app.Params(), expected);
+  EXPECT_EQ(app.UnholdableParams(), (std::vector<std::string>{"\xff\xfe", "😀"}));
   EXPECT_EQ(app.ExeName(), std::filesystem::canonical("/proc/self/exe").string());
 }
 

@@ -95,7 +95,8 @@ TEST(ApplicationWindow, HiddenWhileMinimisedOnlyWhereTheIconCanBringItBack) {
 
     app.Minimize();
     EXPECT_EQ(window.isVisible(), c.visibleWhileMinimised);
-    EXPECT_TRUE(window.isMinimized());
+    // Hidden, it carries no minimised state that could map it iconic when it comes back.
+    EXPECT_EQ(window.isMinimized(), c.visibleWhileMinimised);
 
     app.Restore();
     EXPECT_TRUE(window.isVisible());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "tests/support/case_name.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -29,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Pair{"ユーザー名", "\x83\x86\x81\x5B\x83\x55\x81\x5B\x96\xBC"},
                       Pair{"①", "\x87\x40"}, Pair{"髙", "\xFB\xFC"}, Pair{"～", "\x81\x60"},
                       Pair{"ｱ", "\xB1"}, Pair{"表示", "\x95\x5C\x8E\xA6"}, Pair{"ポ|", "\x83\x7C|"},
-                      Pair{"a\0ユ\0"s, "a\0\x83\x86\0"s}, Pair{"\0"s, "\0"s}));
+                      Pair{"a\0ユ\0"s, "a\0\x83\x86\0"s}, Pair{"\0"s, "\0"s}),
+    tolvane::test::PrintedCaseName());
 
 TEST(Cp932, TakesTheWaveDashAsTheFullwidthTildeItIsShownAs) {
   EXPECT_EQ(Cp932FromUtf8("〜"), "\x81\x60");
@@ -43,7 +45,8 @@ TEST_P(Cp932Refused, NeverSubstitutesACharacter) {
 
 INSTANTIATE_TEST_SUITE_P(UnholdableOrNotUtf8, Cp932Refused,
                          ::testing::Values("😀", "a😀b", "한", "é", "\xFF", "abc\xE3\x82",
-                                           "\xED\xA0\x80", "\xC0\xAF", "ok\0\x80"s));
+                                           "\xED\xA0\x80", "\xC0\xAF", "ok\0\x80"s),
+                         tolvane::test::PrintedCaseName());
 
 class Cp932Invalid : public ::testing::TestWithParam<AnsiString> {};
 
@@ -51,7 +54,8 @@ TEST_P(Cp932Invalid, IsRefusedOnDecoding) { EXPECT_EQ(Utf8FromCp932(GetParam()),
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Cp932Invalid,
                          ::testing::Values("\x80", "\xA0", "\xFD", "\xFF", "abc\x81", "\x81\x20",
-                                           "\x81,", "\x85\x40", "\0\xFE"s));
+                                           "\x81,", "\x85\x40", "\0\xFE"s),
+                         tolvane::test::PrintedCaseName());
 
 TEST(Cp932, LeadBytesAreTheTwoRangesThatOpenDoubleByteCharacters) {
   for (unsigned char lead : {0x81, 0x83, 0x9F, 0xE0, 0xFB, 0xFC})

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <utility>
+#include "tests/support/case_name.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -26,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"\0a\0"s, "a"s},
                       // An ideographic space and a stray high byte are characters, not blanks.
                       std::pair{" \x81\x40x\x81\x40 ", "\x81\x40x\x81\x40"},
-                      std::pair{"\xA0\xFF ", "\xA0\xFF"}));
+                      std::pair{"\xA0\xFF ", "\xA0\xFF"}),
+    tolvane::test::PrintedCaseName());
 
 }  // namespace
 }  // namespace tolvane::rtl

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include "tests/support/case_name.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -20,7 +21,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"/opt/tol.vane/tolvane", "/opt/tol.vane/tolvane.ini"},
                       std::pair{"tolvane.tar.gz", "tolvane.tar.ini"},
                       std::pair{"dir/name.", "dir/name.ini"}, std::pair{"dir/.hidden", "dir/.ini"},
-                      std::pair{"", ".ini"}));
+                      std::pair{"", ".ini"}),
+    tolvane::test::PrintedCaseName());
 
 #ifdef _WIN32
 // Windows paths are code page 932 text with three separators.
@@ -32,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"a.b:Tolvane", "a.b:Tolvane.ini"},
                       // 表 and ソ end in the byte of "\", which is no separator inside them.
                       std::pair{"C:\\dir\\x.\x95\x5C", "C:\\dir\\x.ini"},
-                      std::pair{"x.\x83\x5Cy", "x.ini"}));
+                      std::pair{"x.\x83\x5Cy", "x.ini"}),
+    tolvane::test::PrintedCaseName());
 #else
 // Elsewhere a path is the file system's bytes, UTF-8 on Linux, and only "/" separates.
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // ぁ (E3 81 81) read as code page 932 would take the "/" after it as a trail byte.
         std::pair{"/opt/app.\xE3\x81\x81/tolvane", "/opt/app.\xE3\x81\x81/tolvane.ini"},
         std::pair{"/opt/\xE3\x81\x81.bin", "/opt/\xE3\x81\x81.ini"},
-        std::pair{"/opt/a.b\\tolvane", "/opt/a.ini"}, std::pair{"a.b:tolvane", "a.ini"}));
+        std::pair{"/opt/a.b\\tolvane", "/opt/a.ini"}, std::pair{"a.b:tolvane", "a.ini"}),
+    tolvane::test::PrintedCaseName());
 #endif
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/cp932.h"
+#include "tests/support/case_name.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tolvane {
@@ -64,7 +65,8 @@ TEST_P(LongValues, AreWrittenWholeAndReadAsTheirFirst2047Bytes) {
   EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), value.substr(0, 2047));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LongValues, ::testing::Values(2046, 2047, 2048, 10000));
+INSTANTIATE_TEST_SUITE_P(Lengths, LongValues, ::testing::Values(2046, 2047, 2048, 10000),
+                         tolvane::test::PrintedCaseName());
 
 TEST(TIniFileLoad, ReadsCodePage932ValuesAsTheirBytes) {
   ScratchDir dir;

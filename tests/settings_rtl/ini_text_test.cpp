@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "tests/support/case_name.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"[S]\nk=a\r\r", "S", "k", "a"},
         Lookup{"\xEF\xBB\xBF[System]\r\nCheckURL=x\r\n", "System", "CheckURL", "x"},
         Lookup{"[T]\n\xEF\xBB\xBF[S]\nk=1\n", "S", "k", {}},
-        Lookup{"[S]\nk= a \0 b\n"s, "S", "k", "a"}, Lookup{"[S]\nk=\0\n"s, "S", "k", ""}));
+        Lookup{"[S]\nk= a \0 b\n"s, "S", "k", "a"}, Lookup{"[S]\nk=\0\n"s, "S", "k", ""}),
+    tolvane::test::PrintedCaseName());
 
 struct Edit {
   AnsiString before;
@@ -124,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         Edit{"[S]\r\r\nk=1\r\r\n", "S", "j", "2", "[S]\r\r\nk=1\r\r\nj=2\r\n"},
         Edit{"[S]\nk=a\r", "T", "j", "2", "[S]\nk=a\r\n\n[T]\nj=2\n"},
         Edit{"[S]\nk=a\r", "S", "j", "2", "[S]\nk=a\r\nj=2\n"},
-        Edit{"[S]\nk=a\0b\n"s, "S", "k", "c", "[S]\nk=c\n"}));
+        Edit{"[S]\nk=a\0b\n"s, "S", "k", "c", "[S]\nk=c\n"}),
+    tolvane::test::PrintedCaseName());
 
 TEST(IniText, AFileWrittenFromNothingListsSectionsInTheOrderOfTheirFirstWrites) {
   const std::vector<std::pair<std::pair<AnsiString, AnsiString>, AnsiString>> writes = {
@@ -176,7 +179,8 @@ TEST_P(WrittenValues, ReadBackUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Values, WrittenValues,
                          ::testing::Values("", " ", "\t", "  a  ", "\"x\"", "'x'", "\"x'", "\"",
                                            "''", "a=b", ";x", "[x]", "x]", "\x95\x5C",
-                                           "\x83\x5D\x83\x5B", "http://a/?set=\x8E\x52"));
+                                           "\x83\x5D\x83\x5B", "http://a/?set=\x8E\x52"),
+                         tolvane::test::PrintedCaseName());
 
 }  // namespace
 }  // namespace tolvane::rtl

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/exceptions.h"
+#include "tests/support/case_name.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{" $3C", 60}, Case{"$000000000A", 10}, Case{"$7FFFFFFF", INT_MAX},
         Case{"$80000000", INT_MIN}, Case{"$FFFFFFFF", -1}, Case{"$100000000", {}}, Case{"0x", {}},
         Case{"$", {}}, Case{"x", {}}, Case{"0x3G", {}}, Case{"$ 3C", {}}, Case{"$-1", {}},
-        Case{"-$3C", {}}, Case{"+$3C", {}}, Case{"-0x3C", {}}, Case{"0b101", {}}, Case{"3Ch", {}}));
+        Case{"-$3C", {}}, Case{"+$3C", {}}, Case{"-0x3C", {}}, Case{"0b101", {}}, Case{"3Ch", {}}),
+    tolvane::test::PrintedCaseName());
 
 }  // namespace
 }  // namespace tolvane::rtl

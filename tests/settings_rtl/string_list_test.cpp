@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/rtl/cp932.h"
+#include "tests/support/case_name.h"
 
 namespace tolvane {
 namespace {
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lead byte at the very end stands alone.
                       Comparison{"a\x83", "A\x83", true, true},
                       Comparison{"a\x83", "a\x83\x41", false, true},
-                      Comparison{"\0A"s, "\0a"s, true, true}));
+                      Comparison{"\0A"s, "\0a"s, true, true}),
+    tolvane::test::PrintedCaseName());
 
 // Decodes one character of UTF-8.
 char32_t CodePoint(const std::string& utf8) {

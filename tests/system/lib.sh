@@ -28,7 +28,8 @@ answers_as_service() {
   [ "$(curl -sf "$1?get=probe")" = $'NG\r' ]
 }
 
-# Starts lighttpd on 127.0.0.1 with the test service; sets service_url.
+# Starts lighttpd on 127.0.0.1 with the test service; sets service_url. A request is in
+# $work/access.log once it has been answered.
 start_service() {
   local here root port attempt
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -38,11 +39,12 @@ start_service() {
   for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
     cat > "$work/lighttpd.conf" <<CONF
-server.modules = ("mod_cgi")
+server.modules = ("mod_cgi", "mod_accesslog")
 server.bind = "127.0.0.1"
 server.port = $port
 server.document-root = "$root"
 server.errorlog = "$work/lighttpd-error.log"
+accesslog.filename = "$work/access.log"
 cgi.assign = (".cgi" => "")
 CONF
     lighttpd -D -f "$work/lighttpd.conf" &

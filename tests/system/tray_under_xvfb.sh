@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # The notification-area icon in a real XEmbed tray: the icon appears when the tray starts
 # after the program; minimising leaves only the icon (no window, no taskbar entry); a double
-# click on the icon brings the window back; single and right clicks change nothing.
+# click on the icon brings the window back; single and right clicks change nothing. Then
+# 開始 minimises the program itself, and one double click brings the window back, each time
+# of several in a row.
 # Usage: tray_under_xvfb.sh PATH_TO_TOLVANE ARTEFACT_DIR
 source "$(dirname "$0")/lib.sh"
 program=$1
 artefacts=$2
 mkdir -p "$artefacts"
+start_service
 start_desktop
 
 # A copy, so that the settings file lands in the work folder, not beside the build.
 cp "$program" "$work/tolvane"
+printf '[System]\r\nCheckURL=%s\r\nUsername=alice\r\n[Timer]\r\nInterval=1\r\n' \
+  "$service_url" >"$work/tolvane.ini"
 "$work/tolvane" >"$work/tolvane.log" 2>&1 &
 pids+=($!)
 title='^Tolvane Version '
@@ -74,6 +79,29 @@ caught_up
 shown || { echo "a click on the icon hid the window" >&2; exit 1; }
 [ "$(xdotool search --onlyvisible --class tolvane | wc -l)" -eq "$windows_before" ] ||
   { echo "a click on the icon opened a window" >&2; exit 1; }
+
+# 開始: focus goes from the user name box to the button. Each round, the pair is sent and the
+# program leaves only its icon; one double click, never repeated, brings the running window
+# back and it stays; 中止 then returns to the stopped window.
+running="xdotool search --onlyvisible --name '^間隔 1分で実行中．．．$'"
+running_gone() { ! xdotool search --onlyvisible --name '^間隔 ' >/dev/null; }
+xdotool windowactivate --sync "$window"
+xdotool key --delay 20 Tab Tab Tab Tab Tab Tab
+for round in 1 2 3 4 5 6; do
+  xdotool windowactivate --sync "$window"
+  xdotool key space
+  wait_for "[ \$(grep -c 'get=alice' '$work/access.log') -ge $round ]" 300
+  wait_for running_gone 300
+  [ -n "$(icon_line)" ] || { echo "round $round: the icon went away" >&2; exit 1; }
+  click_icon --repeat 2 --delay 80 1
+  wait_for "$running" 50 ||
+    { echo "round $round: one double click did not bring the window back" >&2; exit 1; }
+  settle
+  eval "$running" >/dev/null || { echo "round $round: the window went away again" >&2; exit 1; }
+  xdotool windowactivate --sync "$window"
+  xdotool key space
+  wait_for shown 300
+done
 
 import -window root "$artefacts/tray.png"
 echo "tray under Xvfb: ok ($artefacts/tray.png)"

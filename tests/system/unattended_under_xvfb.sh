@@ -23,15 +23,15 @@ if xdotool search --onlyvisible --name 'Tolvane|実行中' >/dev/null; then
   exit 1
 fi
 
-# The requests are logged before they are answered, so the first double click may come
-# while the first run still waits: the window then shows, and the run's end hides it
-# again, as it should. A person would click once more.
+# The first run ends once its get request has been answered; then the program has minimised
+# itself, and one double click on the icon brings the running window back.
+wait_for "[ \$(grep -c 'get=alice' '$work/access.log') -ge 1 ]" 300
+sleep 1  # the program reads the reply and minimises itself
 running_window="xdotool search --onlyvisible --name '^間隔 1分で実行中．．．$'"
-for attempt in 1 2 3; do
-  click_icon --repeat 2 --delay 80 1
-  wait_for "$running_window" 30 2>/dev/null && break
-done
-wait_for "$running_window" 10
+click_icon --repeat 2 --delay 80 1
+wait_for "$running_window" 50 || { echo "one double click did not bring the window back" >&2; exit 1; }
+sleep 0.5
+eval "$running_window" >/dev/null || { echo "the window went away again" >&2; exit 1; }
 sleep 0.5  # lets the window be painted; only the screenshot needs it
 import -window root "$artefacts/unattended.png"
 echo "unattended start under Xvfb: ok ($artefacts/unattended.png)"

@@ -93,19 +93,19 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
   if (parsed.host.empty()) throw EHttpError("No host in URL: " + url);
   parsed.port = hasPort ? ParsePort(portText, url) : defaultPort;
 
-  if (target.empty()) {
-    parsed.target = "/";
-  } else if (target.starts_with('?')) {
-    parsed.target = "/" + std::string(target);
-  } else {
-    parsed.target = target;
-  }
+  // Built by appending: g++ 12 takes "literal" + std::string for an overlapping copy when
+  // it inlines it (a false -Wrestrict).
+  if (target.empty() || target.starts_with('?')) parsed.target = '/';
+  parsed.target += target;
   return parsed;
 }
 
 std::string HostHeader(const HttpUrl& url) {
   std::string header = BracketedHost(url);
-  if (url.port != 80) header += ":" + std::to_string(url.port);
+  if (url.port != 80) {
+    header += ':';
+    header += std::to_string(url.port);
+  }
   return header;
 }
 
