@@ -131,7 +131,10 @@ int main() {
       .err = errStream,
       .wait = wait,
       .settingsFile = SettingsFileBesideThisProgram(),
-      .makeTicker = [&stop] { return std::make_unique<tolvane::cli::SignalTicker>(stop); },
+      .makeTicker =
+          [&stop](std::chrono::milliseconds period) {
+            return std::make_unique<tolvane::cli::SignalTicker>(stop, period);
+          },
       .fileName =
           [](const std::string& name) {
             const std::optional<std::wstring> wide =

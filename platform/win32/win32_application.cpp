@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/rtl/cp932.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_help.h"
 #include "platform/win32/win32_message_pump.h"
@@ -40,13 +41,27 @@ std::wstring RunningExecutable() {
   }
 }
 
-std::vector<AnsiString> CommandLineParams() {
+struct CommandLine {
+  std::vector<AnsiString> params;
+  // Parameters code page 932 cannot hold, in UTF-8: a window of that code page could never
+  // have been given them.
+  std::vector<std::string> unholdable;
+};
+
+CommandLine ThisCommandLine() {
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  std::vector<AnsiString> params;
-  for (int i = 1; i < count; ++i) params.push_back(AnsiFromShown(args[i]));
+  CommandLine line;
+  for (int i = 1; i < count; ++i) {
+    const std::string utf8 = Utf8FromWide(args[i]);
+    if (auto bytes = rtl::Cp932FromUtf8(utf8)) {
+      line.params.push_back(*bytes);
+    } else {
+      line.unholdable.push_back(utf8);
+    }
+  }
   LocalFree(args);
-  return params;
+  return line;
 }
 
 // A shortcut set to run minimised says so in the start-up information.
@@ -85,13 +100,14 @@ HWND CreateTimerWindow() {
 }  // namespace
 
 std::unique_ptr<Win32Application> Win32Application::OfThisProcess() {
-  return std::make_unique<Win32Application>(AnsiPath(RunningExecutable()), CommandLineParams(),
-                                            StartedMinimised());
+  CommandLine line = ThisCommandLine();
+  return std::make_unique<Win32Application>(AnsiPath(RunningExecutable()), std::move(line.params),
+                                            StartedMinimised(), std::move(line.unholdable));
 }
 
 Win32Application::Win32Application(AnsiString exeName, std::vector<AnsiString> params,
-                                   bool startIconic)
-    : TApplication(std::move(exeName), std::move(params)),
+                                   bool startIconic, std::vector<std::string> unholdableParams)
+    : TApplication(std::move(exeName), std::move(params), std::move(unholdableParams)),
       timerWindow_(CreateTimerWindow()),
       startIconic_(startIconic) {
   SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

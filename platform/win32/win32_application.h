@@ -37,7 +37,8 @@ class Win32Application : public TApplication {
   // (the shortcut's "run minimised") starts with only the icon, like -iconic elsewhere.
   static std::unique_ptr<Win32Application> OfThisProcess();
   // An application with the given path and parameters, for tests.
-  Win32Application(AnsiString exeName, std::vector<AnsiString> params, bool startIconic = false);
+  Win32Application(AnsiString exeName, std::vector<AnsiString> params, bool startIconic = false,
+                   std::vector<std::string> unholdableParams = {});
   ~Win32Application() override;
 
   AnsiString Title() const override { return title_; }

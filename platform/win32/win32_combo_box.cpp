@@ -2,29 +2,13 @@
 
 #include "platform/exceptions.h"
 #include "platform/rtl/cp932.h"
+#include "platform/rtl/string_list.h"
 
 namespace tolvane::win32 {
 
 namespace {
 
 constexpr char kUnit[] = "platform/win32/win32_combo_box";
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Equal regardless of the case of ASCII letters; the second byte of a double-byte
-// character is compared as it is, even where it looks like a letter.
-bool SameTextAscii(const AnsiString& a, const AnsiString& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (rtl::IsCp932LeadByte(static_cast<unsigned char>(a[i])) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -83,7 +67,7 @@ void Win32ComboBox::DeleteItem(int index) {
 
 int Win32ComboBox::FindItemExact(const AnsiString& text) const {
   for (int i = 0; i < ItemCount(); ++i) {
-    if (SameTextAscii(items_[static_cast<size_t>(i)], text)) return i;
+    if (SameTextIgnoringCase(items_[static_cast<size_t>(i)], text)) return i;
   }
   return -1;
 }

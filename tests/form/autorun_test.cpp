@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, TickTest,
                                          TickCase{"$0A", 10, {10}},
                                          // A new run counts its minutes from its own start.
                                          TickCase{"2", 2, {}, 1}, TickCase{"2", 4, {3}, 1}),
-    tolvane::test::PrintedCaseName());
+                         tolvane::test::PrintedCaseName());
 
 TEST_F(AutoRunTest, TickAfterAStopSwitchesTheTimerOff) {
   Click("cmdRunAuto");

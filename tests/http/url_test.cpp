@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Urls, ParseUrlErrorTest,
                                          "h/x\ny", "h/\x01", "h/\x7f", "h/x\ty",
                                          // Found by fuzzing: brackets that a redirect lost.
                                          "http://[[x]:649/"),
-    tolvane::test::PrintedCaseName());
+                         tolvane::test::PrintedCaseName());
 
 struct RequestCase {
   const char* url;

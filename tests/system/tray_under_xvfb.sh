@@ -96,7 +96,7 @@ for round in 1 2 3 4 5 6; do
   click_icon --repeat 2 --delay 80 1
   wait_for "$running" 50 ||
     { echo "round $round: one double click did not bring the window back" >&2; exit 1; }
-  settle
+  caught_up
   eval "$running" >/dev/null || { echo "round $round: the window went away again" >&2; exit 1; }
   xdotool windowactivate --sync "$window"
   xdotool key space
