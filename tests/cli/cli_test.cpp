@@ -13,6 +13,7 @@
 #include "platform/rtl/nmhttp.h"
 #include "resources/texts.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/refusing_port.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tolvane::cli {
@@ -152,15 +153,11 @@ TEST(CliTest, SendsTheNameAsCodePage932Bytes) {
 
 // The window shows the NG text alone; the command line names the cause after it.
 TEST(CliTest, TransportErrorsNameTheirCauseAfterTheNetworkText) {
-  int closedPort = 0;
-  {
-    LoopbackServer gone(LoopbackServer::Respond(kOk));
-    closedPort = gone.Port();
-  }
+  const test::RefusingPort refusing;
   LoopbackServer huge(LoopbackServer::Respond(kOk + std::string(TNMHTTP::kMaxBodyBytes + 1, 'x')));
   const std::pair<std::string, std::string> cases[] = {
       {"https://127.0.0.1/", "https is not supported: https://127.0.0.1/"},
-      {"http://127.0.0.1:" + std::to_string(closedPort) + "/", "Connection refused"},
+      {"http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", "Connection refused"},
       {huge.BaseUrl() + "/", "Reply body too long"},
   };
   for (const auto& [url, cause] : cases) {

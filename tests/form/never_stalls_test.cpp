@@ -16,6 +16,7 @@
 #include "platform/rtl/cp932.h"
 #include "tests/form/main_window_fixture.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/refusing_port.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's own count; its header does not come with every compiler.
@@ -76,30 +77,6 @@ std::size_t OpenDescriptors() {
   return static_cast<std::size_t>(std::distance(
       std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
-
-// A loopback port that refuses connections: bound, so that nothing else takes it, but not
-// listening.
-class RefusingPort {
- public:
-  RefusingPort() : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    EXPECT_EQ(::bind(handle_, generic, length), 0);
-    EXPECT_EQ(::getsockname(handle_, generic, &length), 0);
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { ::close(handle_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  int Port() const { return port_; }
-
- private:
-  int handle_;
-  int port_ = 0;
-};
 
 // Answers as the path of the request says: "/<fault>/r.cgi?…".
 void Misbehave(LoopbackServer::Connection& connection) {

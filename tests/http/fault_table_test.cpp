@@ -16,11 +16,13 @@
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/nmhttp.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/refusing_port.h"
 
 namespace tolvane {
 namespace {
 
 using test::LoopbackServer;
+using test::RefusingPort;
 using Connection = LoopbackServer::Connection;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -34,31 +36,6 @@ constexpr auto kDrip = 100ms;
 // below what an endless stream offers.
 constexpr std::size_t kMostBytesTaken = 32u << 20;
 constexpr std::size_t kStreamCap = 256u << 20;
-
-// A port of 127.0.0.1 where nothing listens: bound, so that nothing else takes it.
-class RefusingPort {
- public:
-  RefusingPort() : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (handle_ < 0 || ::bind(handle_, generic, length) != 0 ||
-        ::getsockname(handle_, generic, &length) != 0) {
-      throw std::runtime_error("cannot bind a port");
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  ~RefusingPort() { ::close(handle_); }
-  int Port() const { return port_; }
-
- private:
-  int handle_;
-  int port_ = 0;
-};
 
 // Where an answer may point to.
 struct Places {

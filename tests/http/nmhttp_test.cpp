@@ -25,11 +25,13 @@
 #include "platform/rtl/http/name_lookup.h"
 #include "tests/support/case_name.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/refusing_port.h"
 
 namespace tolvane {
 namespace {
 
 using test::LoopbackServer;
+using test::RefusingPort;
 using namespace std::chrono_literals;
 
 constexpr auto kShortTimeOut = 300ms;
@@ -57,34 +59,6 @@ class Release {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool released_ = false;
-};
-
-// A port of 127.0.0.1 bound but not listening: every connection to it is refused, and no
-// other socket can take the port while it is held.
-class RefusingPort {
- public:
-  RefusingPort() : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    auto* generic = reinterpret_cast<sockaddr*>(&address);
-    if (handle_ < 0 || ::bind(handle_, generic, length) != 0 ||
-        ::getsockname(handle_, generic, &length) != 0) {
-      const int error = errno;
-      if (handle_ >= 0) ::close(handle_);
-      throw std::system_error(error, std::generic_category(), "bind");
-    }
-    port_ = ntohs(address.sin_port);
-  }
-  ~RefusingPort() { ::close(handle_); }
-  RefusingPort(const RefusingPort&) = delete;
-  RefusingPort& operator=(const RefusingPort&) = delete;
-  int Port() const { return port_; }
-
- private:
-  int handle_;
-  int port_ = 0;
 };
 
 // A client whose events are counted, and the server it talks to.
