@@ -2,12 +2,14 @@
 # On-demand benchmarks (not part of the tests): builds what they need, measures Tolvane
 # against baselines side by side in one run on this machine, prints the table and keeps it
 # in bench/RESULTS.md. Every server here binds 127.0.0.1.
-#   bash bench/run.sh            (RUNS=… repeats each one-shot measure, 100 by default)
+#   bash bench/run.sh            (RUNS=… repeats each one-shot measure, 100 by default;
+#                                 SETTINGS_RUNS=… each settings step, 5 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${RUNS:-100}
 settings_cap=${SETTINGS_CAP:-120}  # seconds one settings step may take before it is cut
+settings_runs=${SETTINGS_RUNS:-5}
 
 cmake --preset default >/dev/null
 cmake --build build/default --target tolvane-cli bench_programs
@@ -99,14 +101,22 @@ for _ in $(seq $((runs / 5))); do
 done
 rm -f "$root/build/default/bench/bench_window_start.ini"
 
-echo "== settings: open and save"
+# A save ends in a flush to the disk, whose time varies far more than the work does: each
+# step is the median of SETTINGS_RUNS runs; a step cut once is not tried again.
+echo "== settings: open and save, median of $settings_runs runs each"
 declare -A settings
+# median: the middle of the numbers read, or nothing when a run was cut.
+median() { sort -n | awk '/cut/ { cut = 1 } { v[NR] = $1 } END { if (!cut && NR) print v[int((NR + 1) / 2)] }'; }
 for entries in 10 1000 10000; do
   file=$work/settings-$entries.ini
   "$root/build/default/bench/bench_settings" make "$entries" "$file"
   for step in open save; do
-    settings[$step-$entries]=$(timeout "$settings_cap" \
-      "$root/build/default/bench/bench_settings" "$step" "$entries" "$file" || echo "")
+    settings[$step-$entries]=$(
+      for _ in $(seq "$settings_runs"); do
+        timeout "$settings_cap" "$root/build/default/bench/bench_settings" "$step" "$entries" \
+          "$file" || { echo cut; break; }
+      done | median
+    )
   done
 done
 
@@ -141,7 +151,7 @@ machine="$(uname -srm), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; e
   echo
   echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $machine; commit $(git rev-parse --short HEAD)."
   echo "$runs runs of each one-shot command, interleaved; $regs registrations each; $starts window starts each."
-  echo "Peak memory is the largest resident set of any run. A settings step cut after $settings_cap s shows as \"> $((settings_cap * 1000))\"."
+  echo "Peak memory is the largest resident set of any run. Settings steps are the median of $settings_runs runs; one cut after $settings_cap s shows as \"> $((settings_cap * 1000))\"."
   echo
   echo "$table"
 } >bench/RESULTS.md
