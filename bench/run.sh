@@ -49,9 +49,17 @@ one_shot() {
   return 0
 }
 
+# An empty settings file, so that the programs take only what their arguments give; a
+# settings file that is named must be there.
+: >"$work/empty.ini"
+# A client that failed would be measured as fast: each must get the address once first.
+"$cli" get --url "$base" --name alice --config "$work/empty.ini" >/dev/null
+curl -sf "$base?get=alice" >/dev/null
+"$out/minimal_get" "$base?get=alice" >/dev/null
+
 echo "== get: $runs runs each, interleaved"
 for _ in $(seq "$runs"); do
-  one_shot tolvane "$cli" get --url "$base" --name alice --config "$work/none.ini"
+  one_shot tolvane "$cli" get --url "$base" --name alice --config "$work/empty.ini"
   one_shot curl curl -s "$base?get=alice"
   one_shot minimal "$out/minimal_get" "$base?get=alice"
 done
@@ -77,7 +85,7 @@ run_tolvane() {
   before=$(requests)
   rm -f "$pid_file"
   MEASURE_PIDFILE=$pid_file "$out/measure" "$cli" run /I1 /Nalice "/U$base" \
-    --config "$work/none.ini" >/dev/null 2>"$work/run.measure" &
+    --config "$work/empty.ini" >/dev/null 2>"$work/run.measure" &
   local measurer=$!
   # The pair is sent at once; then the run waits for its next minute.
   for _ in $(seq 100); do (($(requests) >= before + 2)) && [ -s "$pid_file" ] && break; sleep 0.05; done
@@ -92,6 +100,11 @@ for _ in $(seq $((runs / 10))); do
   run_tolvane
   one_shot run_inadyn inadyn --once --force --foreground --no-pidfile --cache-dir="$work" \
     -f "$work/inadyn.conf" -l none
+done
+
+# Nor may a window program that failed: each must start and end once first.
+for program in bench_window_start bench_bare_window; do
+  QT_QPA_PLATFORM=offscreen "$root/build/default/bench/$program"
 done
 
 echo "== window: $((runs / 5)) starts each, offscreen"
