@@ -158,15 +158,18 @@ table=$(
 | settings save, ms, 10000 entries vs 10 | $(cell "${settings[save-10000]}") | $(cell "${settings[save-10]}") | $(ratio "${settings[save-10000]}" "${settings[save-10]}") |
 TABLE
 )
+# The Windows figures, kept at the end by bench/run-windows.sh, stay as they are.
+windows=$(sed -n '/^## Windows/,$p' bench/RESULTS.md 2>/dev/null || true)
 machine="$(uname -srm), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
 {
   echo "# Benchmark results"
   echo
-  echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $machine; commit $(git rev-parse --short HEAD)."
+  echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $machine; commit $(git describe --always --dirty)."
   echo "$runs runs of each one-shot command, interleaved; $regs registrations each; $starts window starts each."
   echo "Peak memory is the largest resident set of any run. Settings steps are the median of $settings_runs runs; one cut after $settings_cap s shows as \"> $((settings_cap * 1000))\"."
   echo
   echo "$table"
+  [ -z "$windows" ] || printf '\n%s\n' "$windows"
 } >bench/RESULTS.md
 echo
 echo "$table"
