@@ -10,6 +10,7 @@ root=$PWD
 runs=${RUNS:-100}
 settings_cap=${SETTINGS_CAP:-120}  # seconds one settings step may take before it is cut
 settings_runs=${SETTINGS_RUNS:-5}
+commit=$(git describe --always --dirty)  # before the results file is written
 
 cmake --preset default >/dev/null
 cmake --build build/default --target tolvane-cli bench_programs
@@ -164,7 +165,7 @@ machine="$(uname -srm), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; e
 {
   echo "# Benchmark results"
   echo
-  echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $machine; commit $(git describe --always --dirty)."
+  echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $machine; commit $commit."
   echo "$runs runs of each one-shot command, interleaved; $regs registrations each; $starts window starts each."
   echo "Peak memory is the largest resident set of any run. Settings steps are the median of $settings_runs runs; one cut after $settings_cap s shows as \"> $((settings_cap * 1000))\"."
   echo
