@@ -2,12 +2,15 @@
 # On-demand benchmarks (not part of the tests): builds what they need, measures Tolvane
 # against baselines side by side in one run on this machine, prints the table and keeps it
 # in bench/RESULTS.md. Every server here binds 127.0.0.1.
-#   bash bench/run.sh            (RUNS=… repeats each one-shot measure, 100 by default)
+#   bash bench/run.sh            (RUNS=… repeats each one-shot measure, 100 by default;
+#                                 SETTINGS_RUNS=… each settings step, 5 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 runs=${RUNS:-100}
 settings_cap=${SETTINGS_CAP:-120}  # seconds one settings step may take before it is cut
+settings_runs=${SETTINGS_RUNS:-5}
+commit=$(git describe --always --dirty)  # before the results file is written
 
 cmake --preset default >/dev/null
 cmake --build build/default --target tolvane-cli bench_programs
@@ -47,9 +50,17 @@ one_shot() {
   return 0
 }
 
+# An empty settings file, so that the programs take only what their arguments give; a
+# settings file that is named must be there.
+: >"$work/empty.ini"
+# A client that failed would be measured as fast: each must get the address once first.
+"$cli" get --url "$base" --name alice --config "$work/empty.ini" >/dev/null
+curl -sf "$base?get=alice" >/dev/null
+"$out/minimal_get" "$base?get=alice" >/dev/null
+
 echo "== get: $runs runs each, interleaved"
 for _ in $(seq "$runs"); do
-  one_shot tolvane "$cli" get --url "$base" --name alice --config "$work/none.ini"
+  one_shot tolvane "$cli" get --url "$base" --name alice --config "$work/empty.ini"
   one_shot curl curl -s "$base?get=alice"
   one_shot minimal "$out/minimal_get" "$base?get=alice"
 done
@@ -75,7 +86,7 @@ run_tolvane() {
   before=$(requests)
   rm -f "$pid_file"
   MEASURE_PIDFILE=$pid_file "$out/measure" "$cli" run /I1 /Nalice "/U$base" \
-    --config "$work/none.ini" >/dev/null 2>"$work/run.measure" &
+    --config "$work/empty.ini" >/dev/null 2>"$work/run.measure" &
   local measurer=$!
   # The pair is sent at once; then the run waits for its next minute.
   for _ in $(seq 100); do (($(requests) >= before + 2)) && [ -s "$pid_file" ] && break; sleep 0.05; done
@@ -92,6 +103,11 @@ for _ in $(seq $((runs / 10))); do
     -f "$work/inadyn.conf" -l none
 done
 
+# Nor may a window program that failed: each must start and end once first.
+for program in bench_window_start bench_bare_window; do
+  QT_QPA_PLATFORM=offscreen "$root/build/default/bench/$program"
+done
+
 echo "== window: $((runs / 5)) starts each, offscreen"
 for _ in $(seq $((runs / 5))); do
   QT_QPA_PLATFORM=offscreen one_shot window "$root/build/default/bench/bench_window_start"
@@ -99,14 +115,22 @@ for _ in $(seq $((runs / 5))); do
 done
 rm -f "$root/build/default/bench/bench_window_start.ini"
 
-echo "== settings: open and save"
+# A save ends in a flush to the disk, whose time varies far more than the work does: each
+# step is the median of SETTINGS_RUNS runs; a step cut once is not tried again.
+echo "== settings: open and save, median of $settings_runs runs each"
 declare -A settings
+# median: the middle of the numbers read, or nothing when a run was cut.
+median() { sort -n | awk '/cut/ { cut = 1 } { v[NR] = $1 } END { if (!cut && NR) print v[int((NR + 1) / 2)] }'; }
 for entries in 10 1000 10000; do
   file=$work/settings-$entries.ini
   "$root/build/default/bench/bench_settings" make "$entries" "$file"
   for step in open save; do
-    settings[$step-$entries]=$(timeout "$settings_cap" \
-      "$root/build/default/bench/bench_settings" "$step" "$entries" "$file" || echo "")
+    settings[$step-$entries]=$(
+      for _ in $(seq "$settings_runs"); do
+        timeout "$settings_cap" "$root/build/default/bench/bench_settings" "$step" "$entries" \
+          "$file" || { echo cut; break; }
+      done | median
+    )
   done
 done
 
@@ -135,15 +159,18 @@ table=$(
 | settings save, ms, 10000 entries vs 10 | $(cell "${settings[save-10000]}") | $(cell "${settings[save-10]}") | $(ratio "${settings[save-10000]}" "${settings[save-10]}") |
 TABLE
 )
+# The Windows figures, kept at the end by bench/run-windows.sh, stay as they are.
+windows=$(sed -n '/^## Windows/,$p' bench/RESULTS.md 2>/dev/null || true)
 machine="$(uname -srm), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), load $(cut -d' ' -f1-3 /proc/loadavg)"
 {
   echo "# Benchmark results"
   echo
-  echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $machine; commit $(git rev-parse --short HEAD)."
+  echo "Written by \`bash bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), $machine; commit $commit."
   echo "$runs runs of each one-shot command, interleaved; $regs registrations each; $starts window starts each."
-  echo "Peak memory is the largest resident set of any run. A settings step cut after $settings_cap s shows as \"> $((settings_cap * 1000))\"."
+  echo "Peak memory is the largest resident set of any run. Settings steps are the median of $settings_runs runs; one cut after $settings_cap s shows as \"> $((settings_cap * 1000))\"."
   echo
   echo "$table"
+  [ -z "$windows" ] || printf '\n%s\n' "$windows"
 } >bench/RESULTS.md
 echo
 echo "$table"

@@ -33,6 +33,7 @@ void Make(const std::string& file, int entries) {
 }
 
 void Open(TIniFile& ini) {
+  ini.Load();
   ini.ReadString(layout::kSystem, layout::kCheckURL, "");
   ini.ReadString(layout::kSystem, layout::kUsername, "");
   ini.ReadString(layout::kTimer, layout::kInterval, "");

@@ -22,8 +22,10 @@ python3 bench/fault_server.py "$seed" >"$work/server.log" &
 server_pid=$!
 for _ in $(seq 50); do [ -s "$work/server.log" ] && break; sleep 0.1; done
 port=$(head -1 "$work/server.log")
+# An empty settings file: the run takes only what its arguments give.
+: >"$work/empty.ini"
 build/default/bin/tolvane-cli run /I1 /Nsoak "/Uhttp://127.0.0.1:$port/r.cgi" \
-  --config "$work/none.ini" >"$work/run.log" 2>&1 &
+  --config "$work/empty.ini" >"$work/run.log" 2>&1 &
 run_pid=$!
 start=$(date +%s)
 echo "minute rss_kib descriptors"
