@@ -2,7 +2,8 @@
 # Fails when a file outside the window-system backends includes a toolkit header, and when
 # it cannot tell (the files cannot be listed or read): a check that cannot look must not pass.
 # Windows headers may also appear in the Windows twins of system code (*_win32.cpp in
-# platform/rtl and cli/) and in their tests (tests/**/*_win32_test.cpp).
+# platform/rtl and cli/) and in their tests (tests/**/*_win32_test.cpp). The program's window
+# tests reach a toolkit only through their two drivers.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -19,7 +20,8 @@ files=()
 while IFS= read -r file; do
   # A file deleted but not yet removed from the index is gone, not unreadable.
   [ -f "$file" ] && files+=("$file")
-done < <(grep -v -E '^(platform/qt|platform/win32|tests/qt|tests/win32|tests/form|tests/system|bench)/' <<<"$listed" \
+done < <(grep -v -E '^(platform/qt|platform/win32|tests/qt|tests/win32|tests/system|bench)/' <<<"$listed" \
+  | grep -v -E '^tests/form/(qt|win32)_window_driver\.cpp$' \
   | grep -v -E '^(platform/rtl/(http/)?|cli/)[a-z0-9_]+_win32\.cpp$' \
   | grep -v -E '^tests/[a-z0-9_/]+_win32_test\.cpp$' || true)
 status=0

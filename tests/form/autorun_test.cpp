@@ -1,6 +1,3 @@
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 
 #include "platform/rtl/cp932.h"
@@ -29,41 +26,40 @@ class AutoRunTest : public MainWindowTest {
 
   void Tick() { app_.Dispatch(access_->timerAutoRun().OnTimer); }
   std::size_t Requests() { return gate_.server().RequestHeads().size(); }
-  std::string Caption(const char* name) { return Widget<QPushButton>(name)->text().toStdString(); }
-  std::string LastUpdate() { return Widget<QLabel>("labelLastUpdate")->text().toStdString(); }
+  std::string LastUpdate() { return Caption("labelLastUpdate"); }
 
   void ExpectStopped() {
     EXPECT_FALSE(access_->AutoRunning());
     EXPECT_FALSE(access_->AutoMode());
     EXPECT_FALSE(access_->timerAutoRun().Enabled());
     EXPECT_EQ(Caption("cmdRunAuto"), "開始");
-    EXPECT_TRUE(Widget<QWidget>("cmdManualSet")->isEnabled());
-    EXPECT_TRUE(window_->windowTitle().startsWith("Tolvane Version "));
+    EXPECT_TRUE(window_.IsEnabled("cmdManualSet"));
+    EXPECT_TRUE(window_.WindowTitle().starts_with("Tolvane Version "));
   }
 
   GatedServer gate_{"HTTP/1.0 200 OK\r\n\r\n203.0.113.7,abc"};
 };
 
 TEST_F(AutoRunTest, StartSendsThePairAtOnceAndShowsTheRunningState) {
-  app_.Desktop().hasNotificationArea = [] { return true; };
+  window_.SetNotificationArea(true);
   Type("txtInterval", "10");
   Click("cmdRunAuto");
   // Tucked away into the icon: the window leaves the screen.
-  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(window_.WindowVisible());
   const auto heads = gate_.server().RequestHeads();
   ASSERT_EQ(heads.size(), 2u);
   EXPECT_TRUE(heads[0].starts_with("GET /r.cgi?set=alice "));
   EXPECT_TRUE(heads[1].starts_with("GET /r.cgi?get=alice "));
   EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
   EXPECT_EQ(LastUpdate(), kLastUpdate);
-  EXPECT_EQ(window_->windowTitle().toStdString(), "間隔 10分で実行中．．．");
+  EXPECT_EQ(window_.WindowTitle(), "間隔 10分で実行中．．．");
   EXPECT_EQ(rtl::Utf8FromCp932(app_.Title()).value(), "間隔 10分で実行中．．．");
-  ASSERT_NE(TrayIcon(), nullptr);
-  EXPECT_EQ(TrayIcon()->toolTip().toStdString(), "間隔 10分で実行中．．．");
+  ASSERT_TRUE(window_.TrayIcon().has_value());
+  EXPECT_EQ(window_.TrayIcon()->tip, "間隔 10分で実行中．．．");
   EXPECT_EQ(Caption("cmdRunAuto"), "中止");
-  EXPECT_FALSE(Widget<QWidget>("cmdManualSet")->isEnabled());
-  EXPECT_FALSE(Widget<QWidget>("cmdEnd")->isEnabled());
-  EXPECT_TRUE(Widget<QWidget>("cmdRunAuto")->isEnabled());
+  EXPECT_FALSE(window_.IsEnabled("cmdManualSet"));
+  EXPECT_FALSE(window_.IsEnabled("cmdEnd"));
+  EXPECT_TRUE(window_.IsEnabled("cmdRunAuto"));
   EXPECT_TRUE(access_->AutoRunning());
   EXPECT_TRUE(access_->AutoMode());
   EXPECT_TRUE(access_->Minimized());
@@ -80,7 +76,8 @@ TEST_F(AutoRunTest, StopRestoresTheWindowAndAStartMinimisesAgain) {
   EXPECT_FALSE(access_->Minimized());
   EXPECT_EQ(LastUpdate(), kLastUpdate);
   EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
-  EXPECT_TRUE(TrayIcon()->toolTip().startsWith("Tolvane Version "));
+  ASSERT_TRUE(window_.TrayIcon().has_value());
+  EXPECT_TRUE(window_.TrayIcon()->tip.starts_with("Tolvane Version "));
   Click("cmdRunAuto");
   EXPECT_TRUE(access_->Minimized());
   EXPECT_EQ(Requests(), 4u);
@@ -155,7 +152,7 @@ TEST_P(StartRefusalTest, AnswersAndChangesNothingElse) {
   Click("cmdRunAuto");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, c.message);
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::NoIcon);
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::None);
   ExpectStopped();
   EXPECT_EQ(LastUpdate(), kNever);
   EXPECT_EQ(access_->UserData().CheckURL, c.url);
@@ -177,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
 // progress ends; the get request is not sent any more.
 TEST_F(AutoRunTest, StopDuringTheFirstRunStopsWhenTheRequestEnds) {
   gate_.Shut();
-  QTimer::singleShot(0, [this] {
+  window_.Later([this] {
     ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
     EXPECT_EQ(Caption("cmdRunAuto"), "中止");
     Click("cmdRunAuto");
@@ -197,7 +194,7 @@ TEST_F(AutoRunTest, TickAndStopDuringATimedRun) {
   Click("cmdRunAuto");
   ASSERT_EQ(Requests(), 2u);
   gate_.Shut();
-  QTimer::singleShot(0, [this] {
+  window_.Later([this] {
     ASSERT_TRUE(gate_.server().WaitForRequests(3, std::chrono::seconds(10)));
     Tick();
     EXPECT_EQ(access_->ElapsedMinutes(), 1);
@@ -213,7 +210,7 @@ TEST_F(AutoRunTest, TickAndStopDuringATimedRun) {
 // progress ends, and then nothing more is sent, switched on or shown.
 TEST_F(AutoRunTest, CloseDuringTheFirstRunEndsItWithTheRequestInProgress) {
   gate_.Shut();
-  QTimer::singleShot(0, [this] {
+  window_.Later([this] {
     ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
     frmMain_->Form().Close();
     gate_.Open();
@@ -221,7 +218,7 @@ TEST_F(AutoRunTest, CloseDuringTheFirstRunEndsItWithTheRequestInProgress) {
   Click("cmdRunAuto");
   EXPECT_EQ(Requests(), 1u);
   EXPECT_FALSE(access_->timerAutoRun().Enabled());
-  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(window_.WindowVisible());
   EXPECT_TRUE(boxes_.empty());
   EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
 }
@@ -231,7 +228,7 @@ TEST_F(AutoRunTest, CloseDuringTheFirstRunEndsItWithTheRequestInProgress) {
 TEST_F(AutoRunTest, StartDuringAManualRequestSendsThePairWhenItEnds) {
   Type("txtInterval", "1");
   gate_.Shut();
-  QTimer::singleShot(0, [this] {
+  window_.Later([this] {
     ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
     Click("cmdRunAuto");
     EXPECT_EQ(Requests(), 1u);
@@ -258,7 +255,7 @@ TEST_F(AutoRunTest, StartDuringAManualRequestSendsThePairWhenItEnds) {
 // 中止 before the held pair was sent: nothing of the run is sent and no time is noted.
 TEST_F(AutoRunTest, StopBeforeAHeldPairIsSentSendsNothing) {
   gate_.Shut();
-  QTimer::singleShot(0, [this] {
+  window_.Later([this] {
     ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
     Click("cmdRunAuto");
     Click("cmdRunAuto");

@@ -1,30 +1,53 @@
 #include "tests/form/main_window_fixture.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
 #include <filesystem>
 
+#include "platform/rtl/cp932.h"
 #include "resources/texts.h"
 
 namespace tolvane::test {
 
-std::filesystem::path OwnExecutable() { return std::filesystem::read_symlink("/proc/self/exe"); }
-
 namespace {
 
-AnsiString LinkedExecutable(const ScratchDir& folder, const std::filesystem::path& target) {
-  const std::filesystem::path link = folder.path() / "tolvane";
-  std::filesystem::create_symlink(target, link);
-  return link.string();
+#if defined(_WIN32)
+// Windows reads version information from the executable's resources: a copy of a small
+// program that carries them stands for it.
+constexpr char kExecutableName[] = "tolvane.exe";
+
+void PlaceExecutable(const std::filesystem::path& source, const std::filesystem::path& place) {
+  std::filesystem::copy_file(source, place);
+}
+#else
+constexpr char kExecutableName[] = "tolvane";
+
+void PlaceExecutable(const std::filesystem::path& source, const std::filesystem::path& place) {
+  std::filesystem::create_symlink(source, place);
+}
+#endif
+
+AnsiString PlacedExecutable(const ScratchDir& folder, const std::filesystem::path& source) {
+  const std::filesystem::path place = folder.path() / kExecutableName;
+  PlaceExecutable(std::filesystem::absolute(source), place);
+  return rtl::Cp932FromUtf8(ShownPath(place)).value();
 }
 
 }  // namespace
 
+#if defined(_WIN32)
+std::filesystem::path ProgramVersionSource() { return TOLVANE_FORM_VERSION_PROGRAM; }
+std::filesystem::path OtherVersionSource() { return TOLVANE_FORM_VERSION_OTHER; }
+#else
+std::filesystem::path ProgramVersionSource() {
+  return std::filesystem::read_symlink("/proc/self/exe");
+}
+std::filesystem::path OtherVersionSource() { return TOLVANE_VERSION_FIXTURE_OTHER; }
+#endif
+
 MainWindowTest::MainWindowTest(const std::filesystem::path& versionSource,
                                std::vector<AnsiString> params, std::vector<std::string> unholdable)
-    : app_(LinkedExecutable(folder_, versionSource), std::move(params), std::move(unholdable)) {
-  app_.SetBoxAnswerer([this](const qt::ShownBox& box) { boxes_.push_back(box); });
+    : window_(PlacedExecutable(folder_, versionSource), std::move(params), std::move(unholdable)),
+      app_(window_.App()),
+      boxes_(window_.Boxes()) {
   app_.HelpFile = texts::kHelpFile;
   app_.SetTitle(texts::kApplicationTitle);
 }
@@ -32,39 +55,11 @@ MainWindowTest::MainWindowTest(const std::filesystem::path& versionSource,
 void MainWindowTest::Open() {
   frmMain_ = std::make_unique<TfrmMain>(app_);
   access_ = std::make_unique<TfrmMainTestAccess>(*frmMain_);
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->findChild<QPushButton*>("cmdManualSet") != nullptr) window_ = widget;
-  }
-  EXPECT_NE(window_, nullptr);
+  window_.Attach(frmMain_->Form());
 }
 
-void MainWindowTest::Type(const char* boxName, const std::string& utf8) {
-  const QString text = QString::fromStdString(utf8);
-  if (auto* combo = window_->findChild<QComboBox*>(boxName)) {
-    combo->setEditText(text);
-  } else {
-    Widget<QLineEdit>(boxName)->setText(text);
-  }
-}
-
-std::string MainWindowTest::TextOf(const char* boxName) {
-  if (auto* combo = window_->findChild<QComboBox*>(boxName)) {
-    return combo->currentText().toStdString();
-  }
-  return Widget<QLineEdit>(boxName)->text().toStdString();
-}
-
-void MainWindowTest::Click(const char* buttonName) { Widget<QPushButton>(buttonName)->click(); }
-
-QSystemTrayIcon* MainWindowTest::TrayIcon() {
-  const auto icons = window_->findChildren<QSystemTrayIcon*>();
-  return icons.size() == 1 ? icons[0] : nullptr;
-}
-
-void MainWindowTest::ActivateTrayIcon(QSystemTrayIcon::ActivationReason reason) {
-  QSystemTrayIcon* icon = TrayIcon();
-  ASSERT_NE(icon, nullptr);
-  emit icon->activated(reason);
+std::filesystem::path MainWindowTest::Executable() const {
+  return folder_.path() / kExecutableName;
 }
 
 }  // namespace tolvane::test

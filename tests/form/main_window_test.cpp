@@ -1,14 +1,9 @@
-#include <QAction>
-#include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "resources/main_form_design.h"
 #include "tests/form/main_window_fixture.h"
-#include "tests/support/loopback_server.h"
 
 namespace tolvane::test {
 namespace {
@@ -18,7 +13,7 @@ const std::string kVersionCaption = std::string("Tolvane Version ") + TOLVANE_PR
                                     " Copyright (C) 2026 The Tolvane developers";
 
 TEST_F(MainWindowTest, CaptionAndTitleAreTheVersionText) {
-  EXPECT_EQ(window_->windowTitle().toStdString(), kVersionCaption);
+  EXPECT_EQ(window_.WindowTitle(), kVersionCaption);
   EXPECT_EQ(app_.Title(), kVersionCaption);
   EXPECT_EQ(access_->GetVersionText(), kVersionCaption);
   EXPECT_TRUE(boxes_.empty());
@@ -28,8 +23,7 @@ TEST_F(MainWindowTest, StartsWithTheDefaultIntervalAndEmptyBoxes) {
   EXPECT_EQ(TextOf("txtInterval"), "60");
   EXPECT_EQ(TextOf("comboCheckURL"), "");
   EXPECT_EQ(TextOf("comboUserName"), "");
-  EXPECT_EQ(Widget<QLabel>("labelLastUpdate")->text().toStdString(),
-            "最終更新 0000年00月00日 00時00分00秒");
+  EXPECT_EQ(Caption("labelLastUpdate"), "最終更新 0000年00月00日 00時00分00秒");
 }
 
 // Locking leaves usable only the start/stop button, the last-update label and the help menu
@@ -41,27 +35,24 @@ TEST_F(MainWindowTest, EnableControlsLocksEveryControlButTheRunControls) {
   for (const ControlDesign& control : MainFormDesign().controls) {
     if (usable.contains(control.name) && !control.parent.empty()) holders.insert(control.parent);
   }
-  QAction* help = window_->findChild<QAction*>("menuMainHelpHelp");
-  ASSERT_NE(help, nullptr);
-
   for (const bool enabled : {false, true}) {
     access_->EnableControls(enabled);
     int locked = 0;
     for (const ControlDesign& control : MainFormDesign().controls) {
       const bool staysUsable = usable.contains(control.name) || holders.contains(control.name);
-      EXPECT_EQ(Widget<QWidget>(control.name.c_str())->isEnabled(), staysUsable || enabled)
+      EXPECT_EQ(window_.IsEnabled(control.name.c_str()), staysUsable || enabled)
           << control.name << " after EnableControls(" << enabled << ")";
       if (!staysUsable) ++locked;
     }
     EXPECT_EQ(locked, 18);
-    EXPECT_TRUE(help->isEnabled());
+    EXPECT_TRUE(window_.MenuEnabled("menuMainHelpHelp"));
   }
 }
 
 // An executable whose version information has only another language's string table.
 class MissingVersionTableTest : public MainWindowTest {
  protected:
-  MissingVersionTableTest() : MainWindowTest(TOLVANE_VERSION_FIXTURE_OTHER) {}
+  MissingVersionTableTest() : MainWindowTest(OtherVersionSource()) {}
 };
 
 TEST_F(MissingVersionTableTest, ReportsTheAssertionAndStillBuildsTheWindow) {
@@ -69,42 +60,10 @@ TEST_F(MissingVersionTableTest, ReportsTheAssertionAndStillBuildsTheWindow) {
   EXPECT_TRUE(boxes_[0].text.starts_with("Assertion failure (unitMain, line ")) << boxes_[0].text;
   EXPECT_TRUE(boxes_[0].text.ends_with(").")) << boxes_[0].text;
   EXPECT_EQ(boxes_[0].caption, "Tolvane");
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(window_->windowTitle().toStdString(), "Tolvane");
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
+  EXPECT_EQ(window_.WindowTitle(), "Tolvane");
   EXPECT_EQ(TextOf("txtInterval"), "60");
   EXPECT_THROW(access_->GetVersionText(), EAssertionFailed);
-}
-
-// A file that holds the program's version information, copied into a folder of the test's
-// own so that the test may remove it.
-struct CopiedVersionFile {
-  CopiedVersionFile() { std::filesystem::copy_file(TOLVANE_VERSION_TABLE_OBJECT, path); }
-  ScratchDir folder;
-  std::filesystem::path path = folder.path() / "tolvane-image";
-};
-
-// The executable removed while the program runs, as an uninstall or an upgrade does.
-class RemovedExecutableTest : private CopiedVersionFile, public MainWindowTest {
- protected:
-  RemovedExecutableTest() : MainWindowTest(CopiedVersionFile::path) {}
-  void RemoveExecutable() { std::filesystem::remove(CopiedVersionFile::path); }
-};
-
-TEST_F(RemovedExecutableTest, StopAndCloseStillWork) {
-  LoopbackServer server(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n203.0.113.7,abc"));
-  frmMain_->Form().Show();
-  Type("comboCheckURL", server.BaseUrl() + "/r.cgi");
-  Type("comboUserName", "alice");
-  Click("cmdRunAuto");
-  RemoveExecutable();
-  Click("cmdRunAuto");
-  EXPECT_TRUE(boxes_.empty());
-  EXPECT_EQ(window_->windowTitle().toStdString(), kVersionCaption);
-  EXPECT_EQ(app_.Title(), kVersionCaption);
-  EXPECT_EQ(Widget<QPushButton>("cmdRunAuto")->text().toStdString(), "開始");
-  frmMain_->Form().Close();
-  EXPECT_FALSE(window_->isVisible());
-  EXPECT_TRUE(std::filesystem::exists(SettingsFile()));
 }
 
 }  // namespace

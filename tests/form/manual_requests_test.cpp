@@ -1,5 +1,3 @@
-#include <QTimer>
-
 #include "platform/exceptions.h"
 #include "platform/rtl/http/name_lookup.h"
 #include "tests/form/gated_server.h"
@@ -33,7 +31,7 @@ TEST_P(MissingInputTest, AnswersWithOneMessageAndSendsNothing) {
     ASSERT_EQ(boxes_.size(), 1u) << button;
     EXPECT_EQ(boxes_[0].text, c.message);
     EXPECT_EQ(boxes_[0].caption, "Tolvane");
-    EXPECT_EQ(boxes_[0].icon, QMessageBox::NoIcon);
+    EXPECT_EQ(boxes_[0].icon, BoxIcon::None);
     EXPECT_EQ(boxes_[0].buttonCount, 1);
     // The boxes' texts are taken before the test, untrimmed.
     EXPECT_EQ(access_->UserData().UserName, c.name);
@@ -156,7 +154,7 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileARequestWaits) {
   bool tickedDuringWait = false;
   // The tick comes while the click below is still waiting for the held reply; a second
   // click on either button then changes nothing, not even the status box.
-  QTimer::singleShot(0, [&] {
+  window_.Later([&] {
     tickedDuringWait = waiting;
     ASSERT_TRUE(held.server().WaitForRequests(1, std::chrono::seconds(10)));
     Type("comboUserName", "bob");

@@ -3,7 +3,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QLabel>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -127,7 +126,7 @@ class NeverStallsTest : public MainWindowTest {
   }
 
   void Tick() { app_.Dispatch(access_->timerAutoRun().OnTimer); }
-  std::string LastUpdate() { return Widget<QLabel>("labelLastUpdate")->text().toStdString(); }
+  std::string LastUpdate() { return Caption("labelLastUpdate"); }
   std::string Expected(int tick) {
     return rtl::Utf8FromCp932(
                autorun::LastUpdateText({2026, 12, 15, tick / 3600, tick / 60 % 60, tick % 60}))

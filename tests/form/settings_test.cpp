@@ -1,6 +1,6 @@
+#if !defined(_WIN32)
 #include <sys/stat.h>
-
-#include <QComboBox>
+#endif
 
 #include "platform/rtl/cp932.h"
 #include "tests/form/main_window_fixture.h"
@@ -26,12 +26,7 @@ class SettingsTest : public MainWindowTest {
     Open();
   }
 
-  std::vector<std::string> ItemsOf(const char* boxName) {
-    std::vector<std::string> items;
-    auto* box = Widget<QComboBox>(boxName);
-    for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
-    return items;
-  }
+  std::vector<std::string> ItemsOf(const char* boxName) { return window_.ItemsOf(boxName); }
 
   std::vector<std::string> ListOf(const TStringList& list) {
     std::vector<std::string> entries;
@@ -41,7 +36,7 @@ class SettingsTest : public MainWindowTest {
 
   std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
-    for (const qt::ShownBox& box : boxes_) texts.push_back(box.text);
+    for (const SeenBox& box : boxes_) texts.push_back(box.text);
     return texts;
   }
 };
@@ -199,18 +194,21 @@ TEST_F(SettingsTest, WritesAFileFromScratchInOrder) {
             ReadBytes(std::filesystem::path(TOLVANE_FORM_FIXTURES) / "fresh.ini"));
 }
 
+#if !defined(_WIN32)
+// Only Qt's drop-down box can be made to refuse an item.
 TEST_F(SettingsTest, ABoxThatRefusesTheItemEndsTheAddWithTheInsertError) {
   OpenWith("[User]\r\nCount=1\r\n0=alice\r\n");
   const std::string before = ReadBytes(SettingsFile());
-  Widget<QComboBox>("comboUserName")->setMaxCount(1);
+  window_.LimitItems("comboUserName", 1);
   Type("comboUserName", "bob");
   Click("cmdAddUserName");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "行を挿入できません.");
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
   EXPECT_EQ(ListOf(*access_->UserData().UserNameList), Entries{"alice"});
   EXPECT_EQ(ReadBytes(SettingsFile()), before);
 }
+#endif
 
 TEST_F(SettingsTest, ShorterListsLeaveTheHigherKeys) {
   OpenWith("[CheckURL]\r\nCount=3\r\n0=a\r\n1=b\r\n2=c\r\n");
@@ -229,7 +227,7 @@ TEST_F(SettingsTest, AnIntervalThatIsNoNumberStopsTheSaveBeforeAnyWrite) {
   Click("cmdAddCheckURL");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "'60 ' is not a valid integer value.");
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
   EXPECT_EQ(ReadBytes(SettingsFile()), file);
   // The change stays in memory, and the two texts were taken before the conversion.
   EXPECT_EQ(ItemsOf("comboCheckURL"), Entries{"new"});
@@ -243,28 +241,31 @@ TEST_F(SettingsTest, AnUnwritableFileIsReportedAndNothingIsLost) {
   Type("comboUserName", "alice");
   Click("cmdAddUserName");
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, SettingsFile().string() + " に書き込めません.");
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].text, ShownPath(SettingsFile()) + " に書き込めません.");
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
   EXPECT_EQ(ItemsOf("comboUserName"), Entries{"alice"});
   EXPECT_EQ(ListOf(*access_->UserData().UserNameList), Entries{"alice"});
 }
 
+#if !defined(_WIN32)
+// Windows has no FIFO in a folder.
 // A FIFO in the settings file's place (or a device, or a file far too large) is never
 // waited on: the window opens with the defaults and says why, and a save leaves it alone.
 TEST_F(SettingsTest, AFileThatIsNoRegularFileIsReportedAndKept) {
   ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
   Open();
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{SettingsFile().string() +
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{ShownPath(SettingsFile()) +
                                                  " は通常のファイルではないため読み込めません."});
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
   EXPECT_EQ(TextOf("txtInterval"), "60");
   EXPECT_TRUE(ItemsOf("comboCheckURL").empty());
   Type("comboUserName", "alice");
   Click("cmdAddUserName");
   ASSERT_EQ(boxes_.size(), 2u);
-  EXPECT_EQ(boxes_[1].text, SettingsFile().string() + " に書き込めません.");
+  EXPECT_EQ(boxes_[1].text, ShownPath(SettingsFile()) + " に書き込めません.");
   EXPECT_TRUE(std::filesystem::is_fifo(SettingsFile()));
 }
+#endif
 
 TEST_F(SettingsTest, AWindowsFileKeepsItsOtherLinesAndLineEndsThroughASave) {
   const std::string file = Cp932(

@@ -1,6 +1,3 @@
-#include <QAction>
-#include <QMessageBox>
-#include <QSystemTrayIcon>
 #include <fstream>
 
 #include "platform/rtl/cp932.h"
@@ -13,25 +10,22 @@ namespace {
 class TrayAndCloseTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    app_.Desktop().hasNotificationArea = [] { return true; };
-    app_.Desktop().reportsActivationOnly = [] { return false; };
-    app_.Desktop().openUrl = [this](const QUrl& url) {
-      opened_.push_back(url);
-      return true;
-    };
+    window_.SetNotificationArea(true);
+    window_.RecordOpenedPages(opened_);
     Open();
     frmMain_->Form().Show();
   }
 
-  std::vector<QUrl> opened_;
+  std::vector<OpenedPage> opened_;
 };
 
 TEST_F(TrayAndCloseTest, TheIconShowsTheProgramsIconWithTheTitleAsItsTip) {
-  ASSERT_NE(TrayIcon(), nullptr);
-  EXPECT_TRUE(TrayIcon()->isVisible());
-  EXPECT_FALSE(TrayIcon()->icon().isNull());
-  const std::string title = window_->windowTitle().toStdString();
-  EXPECT_EQ(TrayIcon()->toolTip().toStdString(), title.substr(0, 63));
+  const auto icon = window_.TrayIcon();
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_TRUE(icon->visible);
+  EXPECT_TRUE(icon->hasImage);
+  const std::string title = window_.WindowTitle();
+  EXPECT_EQ(icon->tip, title.substr(0, 63));
 }
 
 TEST_F(TrayAndCloseTest, ALongJapaneseTitleIsCutInTheTip) {
@@ -44,41 +38,41 @@ TEST_F(TrayAndCloseTest, ALongJapaneseTitleIsCutInTheTip) {
   app_.SetTitle(rtl::Cp932FromUtf8(title).value());
   access_->RefreshTrayTip();
   EXPECT_EQ(std::string(access_->TrayIconData().szTip).size(), 62u);
-  EXPECT_EQ(TrayIcon()->toolTip().toStdString(), title.substr(0, 31 * 3));
+  ASSERT_TRUE(window_.TrayIcon().has_value());
+  EXPECT_EQ(window_.TrayIcon()->tip, title.substr(0, 31 * 3));
 }
 
 TEST_F(TrayAndCloseTest, OnlyADoubleClickOnTheIconBringsTheWindowBack) {
   app_.Minimize();
-  ASSERT_FALSE(window_->isVisible());  // only the icon is left
-  for (const auto click :
-       {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context, QSystemTrayIcon::MiddleClick}) {
-    ActivateTrayIcon(click);
-    EXPECT_FALSE(window_->isVisible()) << click;
+  ASSERT_FALSE(window_.WindowVisible());  // only the icon is left
+  for (const auto click : {TrayClick::Click, TrayClick::RightClick, TrayClick::MiddleClick}) {
+    window_.ClickTrayIcon(click);
+    EXPECT_FALSE(window_.WindowVisible()) << static_cast<int>(click);
   }
-  ActivateTrayIcon(QSystemTrayIcon::DoubleClick);
-  EXPECT_TRUE(window_->isVisible());
-  EXPECT_FALSE(window_->isMinimized());
+  window_.ClickTrayIcon(TrayClick::DoubleClick);
+  EXPECT_TRUE(window_.WindowVisible());
+  EXPECT_FALSE(window_.WindowMinimized());
 }
 
 TEST_F(TrayAndCloseTest, CloseIsRefusedWhileRunning) {
   access_->AutoRunning() = true;
   frmMain_->Form().Close();
-  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(window_.WindowVisible());
   EXPECT_TRUE(boxes_.empty());
   EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
-  EXPECT_NE(TrayIcon(), nullptr);
+  EXPECT_TRUE(window_.TrayIcon().has_value());
 }
 
 TEST_F(TrayAndCloseTest, CloseSavesReleasesAndRemovesTheIcon) {
   Type("comboUserName", "alice");
   frmMain_->Form().Close();
-  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(window_.WindowVisible());
   EXPECT_TRUE(boxes_.empty());
   ASSERT_TRUE(std::filesystem::exists(SettingsFile()));
   EXPECT_EQ(access_->IniFile(), nullptr);
   EXPECT_EQ(access_->UserData().CheckURLList, nullptr);
   EXPECT_EQ(access_->UserData().UserNameList, nullptr);
-  EXPECT_TRUE(TrayIcon() == nullptr || !TrayIcon()->isVisible());
+  EXPECT_TRUE(!window_.TrayIcon() || !window_.TrayIcon()->visible);
 }
 
 // The two ways a save fails: a value that cannot be saved, a file that cannot be written.
@@ -100,14 +94,14 @@ TEST_P(FailedSaveTest, KeepsEverythingAndALaterCloseSucceeds) {
   }
   Click("cmdEnd");
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, unwritable ? SettingsFile().string() + " に書き込めません."
+  EXPECT_EQ(boxes_[0].text, unwritable ? ShownPath(SettingsFile()) + " に書き込めません."
                                        : "'abc' is not a valid integer value.");
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
-  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
+  EXPECT_TRUE(window_.WindowVisible());
   EXPECT_NE(access_->IniFile(), nullptr);
   EXPECT_NE(access_->UserData().UserNameList, nullptr);
-  ASSERT_NE(TrayIcon(), nullptr);
-  EXPECT_TRUE(TrayIcon()->isVisible());
+  ASSERT_TRUE(window_.TrayIcon().has_value());
+  EXPECT_TRUE(window_.TrayIcon()->visible);
 
   if (unwritable) {
     std::filesystem::remove(SettingsFile());
@@ -115,7 +109,7 @@ TEST_P(FailedSaveTest, KeepsEverythingAndALaterCloseSucceeds) {
     Type("txtInterval", "30");
   }
   Click("cmdEnd");
-  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(window_.WindowVisible());
   EXPECT_EQ(boxes_.size(), 1u);
   EXPECT_TRUE(std::filesystem::is_regular_file(SettingsFile()));
 }
@@ -128,10 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Causes, FailedSaveTest,
 TEST_F(TrayAndCloseTest, HelpOpensTheHelpPageBesideTheProgram) {
   const auto page = folder_.path() / "Tolvane.html";
   std::ofstream(page) << "<html></html>";
-  Widget<QAction>("menuMainHelpHelp")->trigger();
+  window_.TriggerMenu("menuMainHelpHelp");
   ASSERT_EQ(opened_.size(), 1u);
-  EXPECT_EQ(opened_[0].toLocalFile().toStdString(), page.string());
-  EXPECT_EQ(opened_[0].fragment().toStdString(), "contents");
+  EXPECT_EQ(opened_[0].path, ShownPath(page));
+  // Qt's viewers are sent to the contents' anchor; on Windows they stand at the top.
+  EXPECT_EQ(opened_[0].fragment, kQtBackend ? "contents" : "");
 }
 
 }  // namespace

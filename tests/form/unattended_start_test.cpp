@@ -1,6 +1,3 @@
-#include <QLabel>
-#include <QPushButton>
-
 #include "tests/form/main_window_fixture.h"
 #include "tests/support/loopback_server.h"
 
@@ -18,11 +15,11 @@ class UnattendedStartTest : public ServiceFirst, public MainWindowTest {
  protected:
   explicit UnattendedStartTest(std::vector<AnsiString> switches,
                                std::vector<std::string> unholdable = {})
-      : MainWindowTest(OwnExecutable(), WithUrl(std::move(switches)), std::move(unholdable)) {}
+      : MainWindowTest(ProgramVersionSource(), WithUrl(std::move(switches)),
+                       std::move(unholdable)) {}
 
   void SetUp() override {
-    app_.Desktop().hasNotificationArea = [] { return true; };
-    app_.Desktop().reportsActivationOnly = [] { return false; };
+    window_.SetNotificationArea(true);
     Open();
     if (frmMain_->IsAutoMode()) frmMain_->StartAutoRun();
   }
@@ -40,23 +37,23 @@ class StartedUnattended : public UnattendedStartTest {
 
 TEST_F(StartedUnattended, RunsHiddenWithOnlyTheIconAndShowsTheRunOnADoubleClick) {
   EXPECT_FALSE(app_.ShowMainForm);
-  EXPECT_FALSE(window_->isVisible());
+  EXPECT_FALSE(window_.WindowVisible());
   const auto heads = service.RequestHeads();
   ASSERT_EQ(heads.size(), 2u);
   EXPECT_TRUE(heads[0].starts_with("GET /r.cgi?set=alice "));
   EXPECT_TRUE(heads[1].starts_with("GET /r.cgi?get=alice "));
   EXPECT_TRUE(access_->AutoRunning());
   EXPECT_TRUE(access_->timerAutoRun().Enabled());
-  ASSERT_NE(TrayIcon(), nullptr);
-  EXPECT_EQ(TrayIcon()->toolTip().toStdString(), "間隔 10分で実行中．．．");
+  ASSERT_TRUE(window_.TrayIcon().has_value());
+  EXPECT_EQ(window_.TrayIcon()->tip, "間隔 10分で実行中．．．");
   EXPECT_TRUE(boxes_.empty());
 
-  ActivateTrayIcon(QSystemTrayIcon::DoubleClick);
-  EXPECT_TRUE(window_->isVisible());
-  EXPECT_EQ(window_->windowTitle().toStdString(), "間隔 10分で実行中．．．");
-  EXPECT_EQ(Widget<QPushButton>("cmdRunAuto")->text().toStdString(), "中止");
-  EXPECT_FALSE(Widget<QWidget>("comboUserName")->isEnabled());
-  EXPECT_TRUE(Widget<QWidget>("cmdRunAuto")->isEnabled());
+  window_.ClickTrayIcon(TrayClick::DoubleClick);
+  EXPECT_TRUE(window_.WindowVisible());
+  EXPECT_EQ(window_.WindowTitle(), "間隔 10分で実行中．．．");
+  EXPECT_EQ(Caption("cmdRunAuto"), "中止");
+  EXPECT_FALSE(window_.IsEnabled("comboUserName"));
+  EXPECT_TRUE(window_.IsEnabled("cmdRunAuto"));
   EXPECT_EQ(TextOf("comboUserName"), "alice");
   EXPECT_EQ(TextOf("txtInterval"), "10");
   EXPECT_EQ(TextOf("txtIPAddress"), "203.0.113.7");
@@ -75,9 +72,9 @@ TEST_F(StartedWithABadInterval, SaysSoAndOpensAnOrdinaryWindow) {
   EXPECT_TRUE(service.RequestHeads().empty());
   EXPECT_EQ(TextOf("comboUserName"), "alice");
   EXPECT_EQ(TextOf("txtInterval"), "60");
-  EXPECT_TRUE(Widget<QWidget>("cmdManualSet")->isEnabled());
-  ASSERT_NE(TrayIcon(), nullptr);
-  EXPECT_TRUE(TrayIcon()->isVisible());
+  EXPECT_TRUE(window_.IsEnabled("cmdManualSet"));
+  ASSERT_TRUE(window_.TrayIcon().has_value());
+  EXPECT_TRUE(window_.TrayIcon()->visible);
 }
 
 // A switch that code page 932 cannot hold is refused as a bad /I is: its message, no
