@@ -1,15 +1,11 @@
 // The client against a server that misbehaves in every way we know: each fault ends within
 // the request's bound, with the outcome it deserves, having taken a bounded number of bytes.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "platform/exceptions.h"
