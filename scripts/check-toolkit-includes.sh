@@ -2,8 +2,9 @@
 # Fails when a file outside the window-system backends includes a toolkit header, and when
 # it cannot tell (the files cannot be listed or read): a check that cannot look must not pass.
 # Windows headers may also appear in the Windows twins of system code (*_win32.cpp in
-# platform/rtl and cli/) and in their tests (tests/**/*_win32_test.cpp). The program's window
-# tests reach a toolkit only through their two drivers.
+# platform/rtl and cli/), in their tests (tests/**/*_win32_test.cpp) and in the tests' own
+# Windows twins (tests/**/*_win32.cpp). The program's window tests reach a toolkit only
+# through their two drivers.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -23,7 +24,7 @@ while IFS= read -r file; do
 done < <(grep -v -E '^(platform/qt|platform/win32|tests/qt|tests/win32|tests/system|bench)/' <<<"$listed" \
   | grep -v -E '^tests/form/(qt|win32)_window_driver\.cpp$' \
   | grep -v -E '^(platform/rtl/(http/)?|cli/)[a-z0-9_]+_win32\.cpp$' \
-  | grep -v -E '^tests/[a-z0-9_/]+_win32_test\.cpp$' || true)
+  | grep -v -E '^tests/[a-z0-9_/]+_win32(_test)?\.cpp$' || true)
 status=0
 hits=""
 if [ "${#files[@]}" -gt 0 ]; then

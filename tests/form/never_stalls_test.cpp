@@ -1,12 +1,6 @@
-#include <malloc.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <filesystem>
 #include <random>
 #include <thread>
 #include <vector>
@@ -14,13 +8,9 @@
 #include "autorun/run_texts.h"
 #include "platform/rtl/cp932.h"
 #include "tests/form/main_window_fixture.h"
+#include "tests/form/process_usage.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's own count; its header does not come with every compiler.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace tolvane::test {
 namespace {
@@ -61,20 +51,6 @@ const std::string kUnresolvableHost = std::string(64, 'a') + ".invalid";
 bool IsAnswered(Fault fault) {
   return fault == Fault::kNone || fault == Fault::kServerError || fault == Fault::kGarbage ||
          fault == Fault::kReset;
-}
-
-// Heap bytes in use, as the allocator counts them.
-std::size_t HeapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
-}
-
-std::size_t OpenDescriptors() {
-  return static_cast<std::size_t>(std::distance(
-      std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
 // Answers as the path of the request says: "/<fault>/r.cgi?…".
@@ -168,7 +144,7 @@ TEST_F(NeverStallsTest, EveryDueTickSendsItsPairAndNothingGrows) {
       server = std::make_unique<LoopbackServer>(Misbehave);
       if (tick_ > 2 * kTicksPerServer) {
         heap.push_back(HeapInUse());
-        descriptors.push_back(OpenDescriptors());
+        descriptors.push_back(OpenHandles());
       }
     }
     const Fault fault = kFaults[random() % kFaults.size()];
@@ -190,7 +166,7 @@ TEST_F(NeverStallsTest, EveryDueTickSendsItsPairAndNothingGrows) {
   }
   server.reset();
   heap.push_back(HeapInUse());
-  descriptors.push_back(OpenDescriptors());
+  descriptors.push_back(OpenHandles());
 
   // Flat: a leak would add to the heap in every stretch of 100 ticks, while caches and
   // allocator pools grow once, in one stretch. So the typical stretch must add next to
