@@ -16,7 +16,6 @@
 #include "cli/cli.h"
 #include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/cp932_path.h"
 
 namespace {
 
@@ -101,7 +100,7 @@ std::string SettingsFileBesideThisProgram() {
   std::wstring path(32768, L'\0');
   path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
   path.resize(path.find_last_of(L'\\') + 1);
-  return tolvane::rtl::Cp932Path(path).value_or(Utf8FromWide(path)) + "tolvane.ini";
+  return Utf8FromWide(path) + "tolvane.ini";
 }
 
 }  // namespace
@@ -114,20 +113,13 @@ int main() {
   // Requested by the console's control events; the run's requests wait on it too.
   std::stop_source stop;
   tolvane::TBlockingWait wait(stop.get_token());
-  tolvane::cli::CliContext context{
-      .out = outStream,
-      .err = errStream,
-      .wait = wait,
-      .settingsFile = SettingsFileBesideThisProgram(),
-      .makeTicker =
-          [&stop](std::chrono::milliseconds period) {
-            return std::make_unique<tolvane::cli::SignalTicker>(stop, period);
-          },
-      .fileName =
-          [](const std::string& name) {
-            // A file that has no name in code page 932 is not there for the settings layer:
-            // the load then names the file as it was given.
-            return tolvane::rtl::Cp932Path(WideFromUtf8(name)).value_or(name);
-          }};
+  tolvane::cli::CliContext context{.out = outStream,
+                                   .err = errStream,
+                                   .wait = wait,
+                                   .settingsFile = SettingsFileBesideThisProgram(),
+                                   .makeTicker = [&stop](std::chrono::milliseconds period) {
+                                     return std::make_unique<tolvane::cli::SignalTicker>(stop,
+                                                                                         period);
+                                   }};
   return tolvane::cli::RunCli(Arguments(), context);
 }
