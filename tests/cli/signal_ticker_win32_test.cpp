@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <memory>
+#include <ratio>
+#include <string>
 #include <thread>
 
 #include "cli/signal_ticker.h"
