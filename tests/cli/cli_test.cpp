@@ -158,7 +158,8 @@ TEST(CliTest, TransportErrorsNameTheirCauseAfterTheNetworkText) {
   LoopbackServer huge(LoopbackServer::Respond(kOk + std::string(TNMHTTP::kMaxBodyBytes + 1, 'x')));
   const std::pair<std::string, std::string> cases[] = {
       {"https://127.0.0.1/", "https is not supported: https://127.0.0.1/"},
-      {"http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", "Connection refused"},
+      // The system's own words, which say "refused" on both systems.
+      {"http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", "refused"},
       {huge.BaseUrl() + "/", "Reply body too long"},
   };
   for (const auto& [url, cause] : cases) {

@@ -1,43 +1,25 @@
 #include "platform/rtl/http/socket_connection.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <stdexcept>
-#include <utility>
 #include <vector>
 
 #include "platform/exceptions.h"
 #include "tests/support/case_name.h"
+#include "tests/support/stream_socket.h"
 
 namespace tolvane::http {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::StreamSocket;
 
 constexpr auto kTimeOut = 1s;
 // Long enough that the share of an address that never answers (half of it here) leaves
 // seconds to spare, however loaded the machine.
 constexpr auto kLongTimeOut = 4s;
-
-class Socket {
- public:
-  Socket() : handle_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    if (handle_ < 0) throw std::runtime_error("socket");
-  }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
-  ~Socket() { ::close(handle_); }
-  int Get() const { return handle_; }
-
- private:
-  int handle_;
-};
 
 // A socket on a port of 127.0.0.1 that either accepts connections, refuses them (bound but
 // not listening) or never answers them: its queue of one connection is full, so the system
@@ -46,42 +28,24 @@ class LoopbackPort {
  public:
   enum Kind { kAccepts, kRefuses, kNeverAnswers };
 
-  explicit LoopbackPort(Kind kind) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(socket_.Get(), AsSockaddr(address), length) != 0 ||
-        ::getsockname(socket_.Get(), AsSockaddr(address), &length) != 0) {
-      throw std::runtime_error("bind");
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&address);
-    address_.bytes.assign(bytes, bytes + length);
+  explicit LoopbackPort(Kind kind) : socket_(StreamSocket::Bound("127.0.0.1")) {
+    address_.bytes = socket_.LocalAddress();
     if (kind == kRefuses) return;
-    if (::listen(socket_.Get(), kind == kNeverAnswers ? 0 : 8) != 0) {
-      throw std::runtime_error("listen");
-    }
-    if (kind == kNeverAnswers &&
-        ::connect(filler_.Get(), AsSockaddr(address), sizeof address) != 0) {
-      throw std::runtime_error("connect");
-    }
+    socket_.Listen(kind == kNeverAnswers ? 0 : 8);
+    if (kind == kNeverAnswers) filler_ = StreamSocket::ConnectedTo(address_.bytes);
   }
 
   const SocketAddress& Address() const { return address_; }
 
   // Whether a connection waits to be accepted, waiting a bounded time for it to arrive.
   bool HasConnection() const {
-    pollfd entry{socket_.Get(), POLLIN, 0};
-    return ::poll(&entry, 1, 5000) == 1;
+    return test::WaitFor(socket_, test::Readiness::kReadable, nullptr, Clock::now() + 5s) ==
+           test::Woken::kReady;
   }
 
  private:
-  static sockaddr* AsSockaddr(sockaddr_in& address) {
-    return reinterpret_cast<sockaddr*>(&address);
-  }
-
-  Socket socket_;
-  Socket filler_;
+  StreamSocket socket_;
+  StreamSocket filler_;
   SocketAddress address_;
 };
 

@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "tests/support/stream_socket.h"
 
 namespace tolvane::test {
 
@@ -36,13 +39,14 @@ class LoopbackServer {
 
    private:
     friend class LoopbackServer;
-    Connection(int handle, int stopHandle) : handle_(handle), stopHandle_(stopHandle) {}
-    // Waits until the socket is ready for events; false when the server stops first.
-    bool WaitReady(short events) const;
+    Connection(StreamSocket socket, const StopSignal& stop)
+        : socket_(std::move(socket)), stop_(stop) {}
+    // Waits until the socket is ready; false when the server stops first.
+    bool WaitReady(Readiness readiness) const;
     bool ReadHead();
 
-    int handle_;
-    int stopHandle_;
+    StreamSocket socket_;
+    const StopSignal& stop_;
     std::string head_;
     bool gone_ = false;
     bool reset_ = false;
@@ -67,14 +71,13 @@ class LoopbackServer {
 
  private:
   void Accept();
-  void Serve(int handle);
+  void Serve(StreamSocket socket);
 
   Handler handler_;
   std::string bindAddress_;
-  int listenHandle_ = -1;
+  StreamSocket listening_;
   int port_ = 0;
-  // Written once on stop and never read, so it stays readable for every waiting poll.
-  int stopPipe_[2] = {-1, -1};
+  StopSignal stop_;  // set once, in the destructor
   std::thread acceptor_;
   std::vector<std::thread> servers_;  // touched by the acceptor only, until it is joined
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/exceptions.h"
+#include "platform/rtl/http/connect_attempts.h"
 #include "platform/rtl/http/socket_connection.h"
 
 namespace tolvane::http {
@@ -114,10 +115,10 @@ int TryConnect(SocketHandle& socket, const SocketAddress& address, Deadline dead
   return error;
 }
 
-// An equal share of the time left for each address still to try, so that an address that
-// never answers (a black-holed IPv6 route) leaves time for the ones after it.
-Deadline AttemptDeadline(Deadline now, Deadline deadline, std::size_t addressesLeft) {
-  return now + (deadline - now) / static_cast<Deadline::rep>(addressesLeft);
+std::optional<ConnectFailure> FailureOf(int error) {
+  if (error == 0) return std::nullopt;
+  if (error == ETIMEDOUT) return ConnectFailure{.timedOut = true, .reason = {}};
+  return ConnectFailure{.timedOut = false, .reason = SystemError(error)};
 }
 
 }  // namespace
@@ -163,29 +164,16 @@ SocketConnection SocketConnection::Connect(const std::vector<SocketAddress>& add
                                            Deadline deadline, std::stop_token stop) {
   auto state = std::make_unique<State>(stop);
   state->ThrowIfStopped();
-  int lastError = EADDRNOTAVAIL;
-  for (std::size_t tried = 0; tried < addresses.size(); ++tried) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      lastError = ETIMEDOUT;
-      break;
-    }
-    const auto* target = reinterpret_cast<const sockaddr*>(addresses[tried].bytes.data());
+  ConnectToOneOf(addresses, deadline, [&state](const SocketAddress& address, Deadline until) {
+    const auto* target = reinterpret_cast<const sockaddr*>(address.bytes.data());
     // Close-on-exec from the start: another thread may start a program at any moment.
     SocketHandle socket(::socket(target->sa_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (socket.Get() < 0) {
-      lastError = errno;
-      continue;
-    }
-    lastError = TryConnect(socket, addresses[tried],
-                           AttemptDeadline(now, deadline, addresses.size() - tried), state->waker);
-    if (lastError == 0) {
-      state->handle = socket.Release();
-      return SocketConnection(std::move(state));
-    }
-  }
-  if (lastError == ETIMEDOUT) throw EHttpError("Timed out connecting");
-  throw EHttpError("Cannot connect: " + SystemError(lastError));
+    if (socket.Get() < 0) return FailureOf(errno);
+    const int error = TryConnect(socket, address, until, state->waker);
+    if (error == 0) state->handle = socket.Release();
+    return FailureOf(error);
+  });
+  return SocketConnection(std::move(state));
 }
 
 SocketConnection::SocketConnection(std::unique_ptr<State> state) : state_(std::move(state)) {}

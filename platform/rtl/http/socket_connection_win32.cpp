@@ -4,18 +4,34 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/rtl/cp932_wide.h"
+#include "platform/rtl/http/connect_attempts.h"
 #include "platform/rtl/http/socket_connection.h"
 
 namespace tolvane::http {
 namespace {
 
-std::string SystemError(int error) { return "WinSock error " + std::to_string(error); }
+// The system's own words for a WinSock error, in the user's language, as the POSIX build
+// gives strerror's; the number where Windows has no words for it.
+std::string SystemError(int error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words = length != 0 ? std::wstring(text, length) : std::wstring();
+  LocalFree(text);
+  // Windows ends its sentences with a full stop and a line break; the error follows a colon.
+  while (!words.empty() && (std::iswspace(words.back()) || words.back() == L'.')) words.pop_back();
+  const std::optional<AnsiString> cp932 = rtl::Cp932FromWide(words);
+  if (words.empty() || !cp932) return "WinSock error " + std::to_string(error);
+  return *cp932;
+}
 
 // WinSock is started once, on the first use of a socket, and left running until the
 // process ends: a connection may still be closing on another thread when main returns.
@@ -114,10 +130,10 @@ bool WaitForEvent(SOCKET socket, HANDLE socketEvent, long events, int eventBit, 
   }
 }
 
-// An equal share of the time left for each address still to try, so that an address that
-// never answers (a black-holed IPv6 route) leaves time for the ones after it.
-Deadline AttemptDeadline(Deadline now, Deadline deadline, std::size_t addressesLeft) {
-  return now + (deadline - now) / static_cast<Deadline::rep>(addressesLeft);
+std::optional<ConnectFailure> FailureOf(int error) {
+  if (error == 0) return std::nullopt;
+  if (error == WSAETIMEDOUT) return ConnectFailure{.timedOut = true, .reason = {}};
+  return ConnectFailure{.timedOut = false, .reason = SystemError(error)};
 }
 
 }  // namespace
@@ -188,32 +204,22 @@ SocketConnection SocketConnection::Connect(const std::vector<SocketAddress>& add
   RequireWinSock();
   auto state = std::make_unique<State>(stop);
   state->ThrowIfStopped();
-  int lastError = WSAEADDRNOTAVAIL;
-  for (std::size_t tried = 0; tried < addresses.size(); ++tried) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      lastError = WSAETIMEDOUT;
-      break;
-    }
-    const auto* target = reinterpret_cast<const sockaddr*>(addresses[tried].bytes.data());
+  ConnectToOneOf(addresses, deadline, [&state](const SocketAddress& address, Deadline until) {
+    const auto* target = reinterpret_cast<const sockaddr*>(address.bytes.data());
     // Not inherited: another thread may start a program at any moment.
     SocketHandle socket(WSASocketW(target->sa_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
                                    WSA_FLAG_NO_HANDLE_INHERIT));
-    if (socket.Get() == INVALID_SOCKET) {
-      lastError = WSAGetLastError();
-      continue;
-    }
-    lastError = state->TryConnect(socket.Get(), addresses[tried],
-                                  AttemptDeadline(now, deadline, addresses.size() - tried));
-    if (lastError == 0) {
+    if (socket.Get() == INVALID_SOCKET) return FailureOf(WSAGetLastError());
+    const int error = state->TryConnect(socket.Get(), address, until);
+    if (error == 0) {
       state->handle = socket.Release();
-      return SocketConnection(std::move(state));
+    } else {
+      // The event of the next attempt must not carry this socket's last events.
+      ResetEvent(state->event.Get());
     }
-    // The event of the next attempt must not carry this socket's last events.
-    ResetEvent(state->event.Get());
-  }
-  if (lastError == WSAETIMEDOUT) throw EHttpError("Timed out connecting");
-  throw EHttpError("Cannot connect: " + SystemError(lastError));
+    return FailureOf(error);
+  });
+  return SocketConnection(std::move(state));
 }
 
 SocketConnection::SocketConnection(std::unique_ptr<State> state) : state_(std::move(state)) {}
