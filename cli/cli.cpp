@@ -12,6 +12,15 @@
 #include "resources/texts.h"
 
 namespace tolvane::cli {
+namespace {
+
+// A file named in UTF-8, for the standard library: its bytes where file names are bytes, its
+// characters on Windows, whatever the system's code page.
+std::filesystem::path FileSystemPath(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+}  // namespace
 
 int BadUsage(CliContext& context) {
   context.err << texts::kCliUsage;
@@ -27,18 +36,18 @@ bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
 std::ostream& Complain(CliContext& context) { return context.err << texts::kCliPrefix; }
 
-bool LoadSettingsFile(TIniFile& file, CliContext& context) {
+bool LoadSettingsFile(TIniFile& file, const std::string& name, CliContext& context) {
   try {
     file.Load();
     return true;
   } catch (const EIniFileException&) {
     std::error_code error;
-    const std::filesystem::path path(file.FileName());
+    const std::filesystem::path path = FileSystemPath(name);
     const char* why = !std::filesystem::is_regular_file(path, error) ? texts::kCliNotAFile
                       : std::filesystem::file_size(path, error) > rtl::kLargestIniFile
                           ? texts::kCliFileTooLarge
                           : texts::kCliFileUnreadable;
-    Complain(context) << texts::kCliCannotReadConfig << file.FileName() << ": " << why << '\n';
+    Complain(context) << texts::kCliCannotReadConfig << name << ": " << why << '\n';
     return false;
   }
 }
@@ -62,9 +71,9 @@ std::optional<std::string> SettingsFileOf(const std::optional<std::string>& conf
   if (!config) return context.settingsFile;
   // A file named on purpose must be there: its absence would silently mean other values.
   std::error_code error;
-  if (std::filesystem::is_directory(*config, error))
+  if (std::filesystem::is_directory(FileSystemPath(*config), error))
     errno = EISDIR;
-  else if (std::ifstream(*config))
+  else if (std::ifstream(FileSystemPath(*config)))
     return config;
   Complain(context) << texts::kCliCannotReadConfig << *config << ": " << std::strerror(errno)
                     << '\n';

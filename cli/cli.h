@@ -33,16 +33,12 @@ struct CliContext {
   std::ostream& out;  // UTF-8
   std::ostream& err;  // UTF-8
   TMessageWait& wait;
-  // The window program's settings file, unless --config names another.
+  // The window program's settings file, unless --config names another; UTF-8, as messages
+  // name it.
   std::string settingsFile;
   // Makes the timer of a periodic run, ticking every period, before the run sends anything.
   std::function<std::unique_ptr<Ticker>(std::chrono::milliseconds period)> makeTicker;
   std::function<TDateTime()> clock = Now;
-  // The settings layer's name of a file named in the arguments (UTF-8): the same bytes
-  // where file names are UTF-8, code page 932 on Windows.
-  std::function<std::string(const std::string&)> fileName = [](const std::string& name) {
-    return name;
-  };
 };
 
 // tolvane-cli without its process: args are the UTF-8 arguments after the program name.

@@ -33,7 +33,8 @@ std::optional<std::string> SettingsFileOf(const std::optional<std::string>& conf
 
 // Reads the settings file; false, after saying why, when it is there but is not read (no
 // regular file, too large, unreadable), so that a run never goes on as if it were empty.
-bool LoadSettingsFile(TIniFile& file, CliContext& context);
+// name: the file as messages name it (UTF-8).
+bool LoadSettingsFile(TIniFile& file, const std::string& name, CliContext& context);
 
 enum class Option { Absent, Taken, MissingValue };
 

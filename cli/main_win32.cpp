@@ -16,8 +16,6 @@
 #include "cli/cli.h"
 #include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/cp932.h"
-#include "platform/rtl/cp932_wide.h"
 
 namespace {
 
@@ -98,22 +96,11 @@ std::vector<std::string> Arguments() {
   return args;
 }
 
-// A path as the settings layer names files, in code page 932; a folder that code page 932
-// cannot name is reached by its short name.
-std::string SettingsPath(const std::wstring& path) {
-  if (auto bytes = tolvane::rtl::Cp932FromWide(path)) return *bytes;
-  std::wstring shortPath(MAX_PATH, L'\0');
-  const DWORD length =
-      GetShortPathNameW(path.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
-  shortPath.resize(length < shortPath.size() ? length : 0);
-  return tolvane::rtl::Cp932FromWide(shortPath).value_or(Utf8FromWide(path));
-}
-
 std::string SettingsFileBesideThisProgram() {
   std::wstring path(32768, L'\0');
   path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
   path.resize(path.find_last_of(L'\\') + 1);
-  return SettingsPath(path) + "tolvane.ini";
+  return Utf8FromWide(path) + "tolvane.ini";
 }
 
 }  // namespace
@@ -126,20 +113,13 @@ int main() {
   // Requested by the console's control events; the run's requests wait on it too.
   std::stop_source stop;
   tolvane::TBlockingWait wait(stop.get_token());
-  tolvane::cli::CliContext context{
-      .out = outStream,
-      .err = errStream,
-      .wait = wait,
-      .settingsFile = SettingsFileBesideThisProgram(),
-      .makeTicker =
-          [&stop](std::chrono::milliseconds period) {
-            return std::make_unique<tolvane::cli::SignalTicker>(stop, period);
-          },
-      .fileName =
-          [](const std::string& name) {
-            const std::optional<std::wstring> wide =
-                tolvane::rtl::WideFromCp932(tolvane::rtl::Cp932FromUtf8(name).value_or(name));
-            return wide ? SettingsPath(*wide) : name;
-          }};
+  tolvane::cli::CliContext context{.out = outStream,
+                                   .err = errStream,
+                                   .wait = wait,
+                                   .settingsFile = SettingsFileBesideThisProgram(),
+                                   .makeTicker = [&stop](std::chrono::milliseconds period) {
+                                     return std::make_unique<tolvane::cli::SignalTicker>(stop,
+                                                                                         period);
+                                   }};
   return tolvane::cli::RunCli(Arguments(), context);
 }

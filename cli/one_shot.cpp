@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/service_client.h"
+#include "cli/settings_file_name.h"
 #include "platform/rtl/cp932.h"
 #include "resources/texts.h"
 #include "settings/settings_layout.h"
@@ -68,8 +69,9 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   if (call->help) return Help(context);
   const std::optional<std::string> settingsFile = SettingsFileOf(call->config, context);
   if (!settingsFile) return kExitUsage;
-  TIniFile file(call->config ? context.fileName(*settingsFile) : *settingsFile);
-  if ((!call->url || !call->name) && !LoadSettingsFile(file, context)) return kExitUsage;
+  TIniFile file(SettingsLayerName(*settingsFile));
+  if ((!call->url || !call->name) && !LoadSettingsFile(file, *settingsFile, context))
+    return kExitUsage;
   const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, context);
   const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, context);
   if (!url || !name) return kExitUsage;

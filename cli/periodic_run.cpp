@@ -6,6 +6,7 @@
 #include "autorun/tick.h"
 #include "cli/commands.h"
 #include "cli/service_client.h"
+#include "cli/settings_file_name.h"
 #include "platform/rtl/cp932.h"
 #include "platform/rtl/int_conversion.h"
 #include "platform/rtl/strings.h"
@@ -54,8 +55,8 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   // then the options.
   const std::optional<std::string> settingsFile = SettingsFileOf(config, context);
   if (!settingsFile) return kExitUsage;
-  TIniFile file(config ? context.fileName(*settingsFile) : *settingsFile);
-  if (!LoadSettingsFile(file, context)) return kExitUsage;
+  TIniFile file(SettingsLayerName(*settingsFile));
+  if (!LoadSettingsFile(file, *settingsFile, context)) return kExitUsage;
   tyUserData data;
   data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
   data.UserName = file.ReadString(settings::kSystem, settings::kUsername, "");

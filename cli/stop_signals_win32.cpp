@@ -49,15 +49,16 @@ StopSignals::StopSignals(std::stop_source stop) : watch_(std::make_unique<Watch>
 }
 
 StopSignals::~StopSignals() {
-  SetConsoleCtrlHandler(OnControlEvent, FALSE);
   {
     const std::lock_guard lock(watchMutex);
     currentStop = nullptr;
     currentEnded = nullptr;
   }
   // A handler waiting for the end may return now; the event stays for it (a handle a
-  // process ends with costs nothing).
+  // process ends with costs nothing). This comes before the handler is removed: removing it
+  // waits until every handler has returned, so a handler still waiting would wait forever.
   if (watch_->ended != nullptr) SetEvent(watch_->ended);
+  SetConsoleCtrlHandler(OnControlEvent, FALSE);
 }
 
 }  // namespace tolvane::cli

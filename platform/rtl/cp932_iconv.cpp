@@ -8,8 +8,9 @@
 namespace tolvane::rtl {
 namespace {
 
-// One conversion descriptor per call: iconv descriptors keep state and may not be shared
-// between threads.
+// iconv descriptors keep state and may not be shared between threads: each thread keeps one
+// per direction, since opening one costs more than most conversions (a list of thousands of
+// entries converts each entry on its own).
 class Converter {
  public:
   Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
@@ -22,6 +23,8 @@ class Converter {
   // Converts the whole input into at most maxOutput bytes; nullopt on any byte or
   // character that does not convert exactly.
   std::optional<std::string> Convert(std::string_view input, size_t maxOutput) {
+    // A conversion that failed half way may have left a shift state behind.
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
     std::string output(maxOutput, '\0');
     // iconv does not write through its input pointer; its signature just predates const.
     char* in = const_cast<char*>(input.data());
@@ -44,12 +47,14 @@ class Converter {
 
 std::optional<std::string> Utf8FromCp932(const AnsiString& text) {
   // A single byte of code page 932 never takes more than three bytes of UTF-8.
-  return Converter("UTF-8", "CP932").Convert(text, text.size() * 3);
+  thread_local Converter converter("UTF-8", "CP932");
+  return converter.Convert(text, text.size() * 3);
 }
 
 std::optional<AnsiString> Cp932FromUtf8(std::string_view utf8) {
   // No character takes more bytes in code page 932 than in UTF-8.
-  return Converter("CP932", "UTF-8").Convert(utf8, utf8.size());
+  thread_local Converter converter("CP932", "UTF-8");
+  return converter.Convert(utf8, utf8.size());
 }
 
 }  // namespace tolvane::rtl

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/rtl/cp932.h"
+#include "platform/rtl/cp932_path.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_help.h"
 #include "platform/win32/win32_message_pump.h"
@@ -17,17 +18,6 @@ namespace {
 
 constexpr char kUnit[] = "platform/win32/win32_application";
 constexpr wchar_t kTimerClassName[] = L"TolvaneTimers";
-
-// The path in code page 932; where it cannot hold the path, its short form, which names
-// the same file in characters it can.
-AnsiString AnsiPath(const std::wstring& path) {
-  if (HoldsInCp932(path)) return AnsiFromShown(path);
-  std::wstring shortPath(MAX_PATH, L'\0');
-  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return AnsiFromShown(path);
-  shortPath.resize(length);
-  return AnsiFromShown(shortPath);
-}
 
 std::wstring RunningExecutable() {
   std::wstring path(MAX_PATH, L'\0');
@@ -101,7 +91,11 @@ HWND CreateTimerWindow() {
 
 std::unique_ptr<Win32Application> Win32Application::OfThisProcess() {
   CommandLine line = ThisCommandLine();
-  return std::make_unique<Win32Application>(AnsiPath(RunningExecutable()), std::move(line.params),
+  const std::wstring executable = RunningExecutable();
+  // A path with neither form keeps '?' where code page 932 has no character: the settings
+  // file's write then names the folder it could not reach.
+  AnsiString exeName = rtl::Cp932Path(executable).value_or(AnsiFromShown(executable));
+  return std::make_unique<Win32Application>(std::move(exeName), std::move(line.params),
                                             StartedMinimised(), std::move(line.unholdable));
 }
 

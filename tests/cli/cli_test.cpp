@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stop_token>
@@ -157,7 +158,8 @@ TEST(CliTest, TransportErrorsNameTheirCauseAfterTheNetworkText) {
   LoopbackServer huge(LoopbackServer::Respond(kOk + std::string(TNMHTTP::kMaxBodyBytes + 1, 'x')));
   const std::pair<std::string, std::string> cases[] = {
       {"https://127.0.0.1/", "https is not supported: https://127.0.0.1/"},
-      {"http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", "Connection refused"},
+      // The system's own words, which say "refused" on both systems.
+      {"http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", "refused"},
       {huge.BaseUrl() + "/", "Reply body too long"},
   };
   for (const auto& [url, cause] : cases) {
@@ -300,6 +302,25 @@ TEST_F(CliSettingsTest, AFileWithoutTheValuesIsMissingInput) {
   EXPECT_EQ(run.status, kExitUsage);
   EXPECT_EQ(run.err, "tolvane-cli: no check URL: give --url URL or store one in " + own + "\n");
   EXPECT_TRUE(server_.RequestHeads().empty());
+}
+
+// Messages name a file as it was given, and a file is found whatever characters its folder's
+// name holds (on Windows, code page 932 has none of these).
+TEST_F(CliSettingsTest, AFileInAFolderOfAnyNameIsReadAndNamedAsGiven) {
+  const std::filesystem::path folder = folder_.path() / std::filesystem::path(u8"設定 😀 é");
+  std::filesystem::create_directory(folder);
+  const std::u8string file = (folder / "tolvane.ini").u8string();
+  const std::string name(file.begin(), file.end());
+  std::ofstream(folder / "tolvane.ini", std::ios::binary)
+      << "[System]\r\nCheckURL=" << server_.BaseUrl() << "/own.cgi\r\n";
+
+  const CliRun own = RunWith({"get"}, name);
+  EXPECT_EQ(own.status, kExitUsage);
+  EXPECT_EQ(own.err, std::string(texts::kCliPrefix) + texts::kCliNoUserName + name + "\n");
+  const CliRun named = RunWith({"set", "--config", name, "--name", "bob"});
+  EXPECT_EQ(named.status, 0) << named.err;
+  ASSERT_EQ(server_.RequestHeads().size(), 1u);
+  EXPECT_TRUE(server_.RequestHeads()[0].starts_with("GET /own.cgi?set=bob "));
 }
 
 // A folder in the settings file's place is said to be no settings file, not taken as an

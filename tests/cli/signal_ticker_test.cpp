@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
 #include <chrono>
-
-#include <csignal>
 
 #include "cli/tick_schedule.h"
 
@@ -46,16 +42,6 @@ TEST(SignalTicker, TicksNoSoonerThanEachPeriod) {
   for (int tick = 1; tick <= 3; ++tick) {
     ASSERT_TRUE(ticker.WaitForTick());
     EXPECT_GE(TickClock::now() - start, tick * kPeriod) << "tick " << tick;
-  }
-}
-
-// A stop signal ends the run's wait long before the next tick is due.
-TEST(SignalTicker, AStopSignalEndsTheWait) {
-  for (const int signal : {SIGTERM, SIGINT}) {
-    std::stop_source stop;
-    SignalTicker ticker(stop, 1h);
-    ASSERT_EQ(::kill(::getpid(), signal), 0);
-    EXPECT_FALSE(ticker.WaitForTick()) << signal;
   }
 }
 

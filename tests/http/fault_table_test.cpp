@@ -13,6 +13,7 @@
 #include "platform/rtl/nmhttp.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
+#include "tests/support/stream_socket.h"
 
 namespace tolvane {
 namespace {
@@ -55,6 +56,7 @@ struct Fault {
   Outcome outcome;
   std::string body = {};  // of a success or a failure
   std::size_t mostRequests = 1;
+  bool resets = false;  // the answer ends with a reset
 };
 
 void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
@@ -143,13 +145,19 @@ const Fault kFaults[] = {
        c.Send(kOk + "Serv");
        c.Reset();
      },
-     Outcome::Error},
+     Outcome::Error,
+     {},
+     1,
+     true},
     {"ResetInsideTheBody",
      [](Connection& c, const Places&) {
        c.Send(kOk + "Content-Length: 100\r\n\r\npartial");
        c.Reset();
      },
-     Outcome::Error},
+     Outcome::Error,
+     {},
+     1,
+     true},
     // Huge heads and bodies.
     {"EndlessHead",
      [](Connection& c, const Places&) {
@@ -215,6 +223,9 @@ class FaultTableTest : public testing::TestWithParam<Fault> {};
 
 TEST_P(FaultTableTest, EndsWithinTheBoundWithItsOutcome) {
   const Fault& fault = GetParam();
+  if (fault.resets && !test::ResetsReachTheClient()) {
+    GTEST_SKIP() << "a reset reaches this system's client as an orderly close";
+  }
   const RefusingPort refusing;
   Places places{.self = {}, .refused = "127.0.0.1:" + std::to_string(refusing.Port())};
   std::atomic<std::size_t> mostBytesTaken = 0;

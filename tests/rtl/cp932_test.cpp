@@ -57,6 +57,17 @@ INSTANTIATE_TEST_SUITE_P(Bytes, Cp932Invalid,
                                            "\x81,", "\x85\x40", "\0\xFE"s),
                          tolvane::test::PrintedCaseName());
 
+// The converters are kept between calls: a refusal half way through a character must not
+// leak into the next conversion.
+TEST(Cp932, ARefusalLeavesNothingForTheNextConversion) {
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(Cp932FromUtf8("abc\xE3\x82"), std::nullopt);
+    EXPECT_EQ(Cp932FromUtf8("ユ"), "\x83\x86");
+    EXPECT_EQ(Utf8FromCp932("abc\x81"), std::nullopt);
+    EXPECT_EQ(Utf8FromCp932("\x83\x86"), "ユ");
+  }
+}
+
 TEST(Cp932, LeadBytesAreTheTwoRangesThatOpenDoubleByteCharacters) {
   for (unsigned char lead : {0x81, 0x83, 0x9F, 0xE0, 0xFB, 0xFC})
     EXPECT_TRUE(IsCp932LeadByte(lead));

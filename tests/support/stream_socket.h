@@ -20,6 +20,11 @@ enum class Woken { kReady, kStopped, kTimedOut, kFailed };
 Woken WaitFor(const StreamSocket& socket, Readiness readiness, const StopSignal* stop,
               std::optional<std::chrono::steady_clock::time_point> deadline);
 
+// Whether a reset by the peer reaches a client socket of this system as an error. Under Wine
+// a reset after data reaches the client as an orderly close: recv gives the data, then 0,
+// and the close event carries no error.
+bool ResetsReachTheClient();
+
 // A stream socket of the test servers, closed when destroyed. Every system call of the test
 // servers lives behind this header, in stream_socket_posix.cpp and stream_socket_win32.cpp.
 // Sockets are not inherited by programs a test starts.

@@ -31,6 +31,8 @@ std::ptrdiff_t Moved(ssize_t bytes) {
 
 }  // namespace
 
+bool ResetsReachTheClient() { return true; }
+
 StreamSocket StreamSocket::Bound(const std::string& address) {
   sockaddr_storage storage{};
   socklen_t length = 0;

@@ -42,6 +42,10 @@ std::ptrdiff_t Moved(int bytes) {
 
 }  // namespace
 
+bool ResetsReachTheClient() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") == nullptr;
+}
+
 StreamSocket StreamSocket::Bound(const std::string& address) {
   sockaddr_storage storage{};
   int length = 0;

@@ -4,6 +4,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <cwctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,7 +17,21 @@
 namespace tolvane::http {
 namespace {
 
-std::string SystemError(int error) { return "WinSock error " + std::to_string(error); }
+// The system's own words for a WinSock error, in the user's language, as the POSIX build
+// gives strerror's; the number where Windows has no words for it.
+std::string SystemError(int error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring words = length != 0 ? std::wstring(text, length) : std::wstring();
+  LocalFree(text);
+  // Windows ends its sentences with a full stop and a line break; the error follows a colon.
+  while (!words.empty() && (std::iswspace(words.back()) || words.back() == L'.')) words.pop_back();
+  const std::optional<AnsiString> cp932 = rtl::Cp932FromWide(words);
+  if (words.empty() || !cp932) return "WinSock error " + std::to_string(error);
+  return *cp932;
+}
 
 // WinSock is started once, on the first use of a socket, and left running until the
 // process ends: a connection may still be closing on another thread when main returns.
