@@ -4,7 +4,7 @@
 # Windows headers may also appear in the Windows twins of system code (*_win32.cpp in
 # platform/rtl and cli/), in their tests (tests/**/*_win32_test.cpp) and in the tests' own
 # Windows twins (tests/**/*_win32.cpp). The program's window tests reach a toolkit only
-# through their two drivers.
+# through their two drivers, the backends' contract tests only through their two harnesses.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -23,6 +23,7 @@ while IFS= read -r file; do
   [ -f "$file" ] && files+=("$file")
 done < <(grep -v -E '^(platform/qt|platform/win32|tests/qt|tests/win32|tests/system|bench)/' <<<"$listed" \
   | grep -v -E '^tests/form/(qt|win32)_window_driver\.cpp$' \
+  | grep -v -E '^tests/backend/backend_harness_qt\.cpp$' \
   | grep -v -E '^(platform/rtl/(http/)?|cli/)[a-z0-9_]+_win32\.cpp$' \
   | grep -v -E '^tests/[a-z0-9_/]+_win32(_test)?\.cpp$' || true)
 status=0

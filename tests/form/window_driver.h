@@ -20,7 +20,7 @@ inline constexpr bool kQtBackend = true;
 #endif
 
 // The icon of a message box as a person sees it.
-enum class BoxIcon { None, Stop, Warning };
+enum class BoxIcon { None, Stop, Warning, Other };  // Other: one the program never asks for
 
 // A message box as whoever answered it saw it. Texts in UTF-8.
 struct SeenBox {

@@ -1,5 +1,5 @@
-// The application object: its boxes, closing the window, the message loop and the
-// command line.
+// The application object on Qt: the boxes' width, the window's close box and the command
+// line. What every backend does is in tests/backend.
 #include <QFontMetrics>
 #include <QMainWindow>
 #include <QStyle>
@@ -14,26 +14,6 @@ namespace {
 
 using Application = QtFixture;
 
-TEST_F(Application, BoxesAreModalWithOneOkButtonAndTheErrorBoxNamesTheApplication) {
-  app.SetTitle(Cp932("間隔 60分で実行中．．．"));
-  app.ShowMessage("Tolvane", Cp932("URLが指定されていません"));
-  app.ShowException(Cp932("Assertion failure (unitMain, line 88)"));
-  app.ShowException("bad\x80");
-
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_EQ(boxes[0].caption, "Tolvane");
-  EXPECT_EQ(boxes[0].text, "URLが指定されていません");
-  EXPECT_EQ(boxes[0].icon, QMessageBox::NoIcon);
-  EXPECT_EQ(boxes[1].caption, "間隔 60分で実行中．．．");
-  EXPECT_EQ(boxes[1].text, "Assertion failure (unitMain, line 88).");
-  EXPECT_EQ(boxes[1].icon, QMessageBox::Critical);
-  EXPECT_EQ(boxes[2].text, "bad\uFFFD.");
-  for (const ShownBox& box : boxes) {
-    EXPECT_EQ(box.buttonCount, 1);
-    EXPECT_TRUE(box.modal);
-  }
-}
-
 // A short text must not cut the caption on the title bar ("Tolvane" shown as "T…").
 TEST_F(Application, BoxesAreWideEnoughForTheirCaption) {
   app.SetTitle(Cp932("間隔 60分で実行中．．．"));
@@ -45,70 +25,12 @@ TEST_F(Application, BoxesAreWideEnoughForTheirCaption) {
   EXPECT_GE(boxes[1].width, metrics.horizontalAdvance("間隔 60分で実行中．．．") + 100);
 }
 
-// Counts the requests to end the message loop.
-class CountingApplication : public QtApplication {
- public:
-  using QtApplication::QtApplication;
-  void Terminate() override {
-    ++terminations;
-    QtApplication::Terminate();
-  }
-  int terminations = 0;
-};
-
-class Closing : public ::testing::Test {
+class Closing : public QtFixture {
  protected:
-  Closing() {
-    app.SetBoxAnswerer([this](const ShownBox& box) { boxes.push_back(box); });
-    form->Show();
-  }
+  Closing() { form->Show(); }
 
-  OffscreenByDefault offscreen;
-  CountingApplication app{"/opt/tolvane/tolvane", {}};
-  std::vector<ShownBox> boxes;
   std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
 };
-
-TEST_F(Closing, WithoutAHandlerTheWindowGoesAndTheApplicationEnds) {
-  form->Close();
-  EXPECT_FALSE(form->Visible());
-  EXPECT_EQ(app.terminations, 1);
-}
-
-TEST_F(Closing, OnlyTheMainWindowEndsTheApplication) {
-  std::unique_ptr<TForm> other = app.CreateForm(MainFormDesign());
-  other->Show();
-  other->Close();
-  EXPECT_FALSE(other->Visible());
-  EXPECT_EQ(app.terminations, 0);
-  form->Close();
-  EXPECT_EQ(app.terminations, 1);
-}
-
-TEST_F(Closing, TheHandlerDecidesAndAnErrorInItKeepsTheWindow) {
-  struct Case {
-    const char* name;
-    std::function<void(TCloseAction&)> handler;
-    bool closes;
-    size_t boxes;
-  };
-  const Case cases[] = {
-      {"free", [](TCloseAction& action) { EXPECT_EQ(action, TCloseAction::Free); }, true, 0},
-      {"none", [](TCloseAction& action) { action = TCloseAction::None; }, false, 0},
-      {"error", [](TCloseAction&) { throw Exception("no"); }, false, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    boxes.clear();
-    app.terminations = 0;
-    form->Show();
-    form->OnClose = c.handler;
-    form->Close();
-    EXPECT_EQ(form->Visible(), !c.closes);
-    EXPECT_EQ(app.terminations, c.closes ? 1 : 0);
-    EXPECT_EQ(boxes.size(), c.boxes);
-  }
-}
 
 TEST_F(Closing, TheCloseBoxEndsTheMessageLoop) {
   int asked = 0;
@@ -118,36 +40,6 @@ TEST_F(Closing, TheCloseBoxEndsTheMessageLoop) {
   EXPECT_EQ(app.Run(*form), 0);
   EXPECT_EQ(asked, 1);
   EXPECT_FALSE(form->Visible());
-}
-
-// Whether the main window is visible once the message loop runs.
-bool VisibleInLoop(QtApplication& app, TForm& form) {
-  bool visible = false;
-  QTimer::singleShot(0, [&] {
-    visible = form.Visible();
-    app.Terminate();
-  });
-  LoopGuard guard;
-  EXPECT_EQ(app.Run(form), 0);
-  return visible;
-}
-
-TEST_F(Application, RunShowsTheMainWindow) {
-  std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
-  EXPECT_TRUE(VisibleInLoop(app, *form));
-}
-
-TEST_F(Application, RunLeavesTheMainWindowHiddenWhenToldTo) {
-  std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
-  app.ShowMainForm = false;
-  EXPECT_FALSE(VisibleInLoop(app, *form));
-}
-
-TEST_F(Application, ATerminatedApplicationDoesNotStartItsLoop) {
-  std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
-  app.Terminate();
-  LoopGuard guard;
-  EXPECT_EQ(app.Run(*form), 0);
 }
 
 TEST(QtApplicationCommandLine, ParamsAreInCodePage932LessIconicAndTheUnholdableApart) {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/application.h"
+#include "platform/form.h"
+#include "tests/form/window_driver.h"
+
+namespace tolvane::test {
+
+// A message box as the harness answered it. Texts in UTF-8.
+struct AnsweredBox {
+  std::string caption;
+  std::string text;
+  BoxIcon icon;
+  int buttonCount;
+  bool modal;  // the program's windows took no input while it was up
+};
+
+// A real application of this build's backend, made with a test executable's path, whose
+// boxes are answered at once and recorded, and which counts the requests to end its loop.
+// What the contract tests need of the backend and cannot say through the platform
+// interface; each backend has its own.
+class BackendHarness {
+ public:
+  BackendHarness();
+  ~BackendHarness();
+  BackendHarness(const BackendHarness&) = delete;
+  BackendHarness& operator=(const BackendHarness&) = delete;
+
+  TApplication& App();
+  std::vector<AnsweredBox>& Boxes() { return boxes_; }
+  int Terminations() const;
+
+  // Runs the action once, when the loop or a wait next dispatches.
+  void Later(std::function<void()> action);
+
+  // From a worker: whether the interface thread handles what the worker posts to it,
+  // within ten seconds.
+  bool HandledOnTheInterfaceThread();
+
+  // The form's window as a person sees it.
+  bool Enabled(TForm& form);
+  bool Minimized(TForm& form);
+  // Closing hides the window; it stays, to be shown again.
+  bool StillThere(TForm& form);
+
+  // Ends the loop with a failure if the test still loops after ten seconds, so that a
+  // fault shows as a failure rather than a hang.
+  class LoopGuard {
+   public:
+    explicit LoopGuard(BackendHarness& harness);
+    ~LoopGuard();
+    LoopGuard(const LoopGuard&) = delete;
+    LoopGuard& operator=(const LoopGuard&) = delete;
+
+   private:
+    struct Timer;
+    std::unique_ptr<Timer> timer_;
+  };
+
+ private:
+  struct Backend;
+  std::unique_ptr<Backend> backend_;
+  std::vector<AnsweredBox> boxes_;
+};
+
+}  // namespace tolvane::test

@@ -1,0 +1,91 @@
+// The contract tests' harness on Qt: boxes through the application's answerer, later
+// actions as zero timers, the interface thread reached by a queued call.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTimer>
+
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_form.h"
+#include "tests/backend/backend_harness.h"
+#include "tests/backend/gate.h"
+#include "tests/support/offscreen_by_default.h"
+
+namespace tolvane::test {
+namespace {
+
+class CountingApplication : public qt::QtApplication {
+ public:
+  using QtApplication::QtApplication;
+  void Terminate() override {
+    ++terminations;
+    QtApplication::Terminate();
+  }
+  int terminations = 0;
+};
+
+BoxIcon NeutralIcon(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Critical:
+      return BoxIcon::Stop;
+    case QMessageBox::Warning:
+      return BoxIcon::Warning;
+    case QMessageBox::NoIcon:
+      return BoxIcon::None;
+    default:
+      return BoxIcon::Other;
+  }
+}
+
+QMainWindow& WindowOf(TForm& form) { return dynamic_cast<qt::QtForm&>(form).Window(); }
+
+}  // namespace
+
+struct BackendHarness::Backend {
+  OffscreenByDefault offscreen;  // before the application, which starts Qt
+  CountingApplication app{"/opt/tolvane/tolvane", {}};
+};
+
+struct BackendHarness::LoopGuard::Timer {
+  QTimer timer;
+};
+
+BackendHarness::BackendHarness() : backend_(std::make_unique<Backend>()) {
+  backend_->app.SetBoxAnswerer([this](const qt::ShownBox& box) {
+    boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal});
+  });
+}
+
+BackendHarness::~BackendHarness() = default;
+
+TApplication& BackendHarness::App() { return backend_->app; }
+int BackendHarness::Terminations() const { return backend_->app.terminations; }
+
+void BackendHarness::Later(std::function<void()> action) {
+  QTimer::singleShot(0, std::move(action));
+}
+
+bool BackendHarness::HandledOnTheInterfaceThread() {
+  // Shared: when the call comes too late, the gate must still be there.
+  const auto handled = std::make_shared<Gate>();
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [handled] { handled->Open(); }, Qt::QueuedConnection);
+  return handled->WaitOpen();
+}
+
+bool BackendHarness::Enabled(TForm& form) { return WindowOf(form).isEnabled(); }
+bool BackendHarness::Minimized(TForm& form) { return WindowOf(form).isMinimized(); }
+bool BackendHarness::StillThere(TForm& form) {
+  return !WindowOf(form).testAttribute(Qt::WA_DeleteOnClose);
+}
+
+BackendHarness::LoopGuard::LoopGuard(BackendHarness&) : timer_(std::make_unique<Timer>()) {
+  timer_->timer.setSingleShot(true);
+  QObject::connect(&timer_->timer, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  timer_->timer.start(10000);
+}
+
+BackendHarness::LoopGuard::~LoopGuard() = default;
+
+}  // namespace tolvane::test

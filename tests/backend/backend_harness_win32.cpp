@@ -1,0 +1,120 @@
+// The contract tests' harness on Win32: boxes through the application's answerer, later
+// actions as thread timers, the interface thread reached by a message to a message-only
+// window of the harness's own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/win32/win32_application.h"
+#include "platform/win32/win32_form.h"
+#include "tests/backend/backend_harness.h"
+#include "tests/backend/gate.h"
+#include "tests/win32/win32_test_support.h"
+
+namespace tolvane::test {
+namespace {
+
+class CountingApplication : public win32::Win32Application {
+ public:
+  using Win32Application::Win32Application;
+  void Terminate() override {
+    ++terminations;
+    Win32Application::Terminate();
+  }
+  int terminations = 0;
+};
+
+BoxIcon NeutralIcon(win32::BoxIcon icon) {
+  switch (icon) {
+    case win32::BoxIcon::Stop:
+      return BoxIcon::Stop;
+    case win32::BoxIcon::Warning:
+      return BoxIcon::Warning;
+    case win32::BoxIcon::None:
+      break;
+  }
+  return BoxIcon::None;
+}
+
+HWND WindowOf(TForm& form) { return dynamic_cast<win32::Win32Form&>(form).Handle(); }
+
+constexpr UINT kOpenGate = WM_APP + 1;
+
+// Opens the gate a worker posted; the gate is shared, so that one handled too late is
+// still there.
+LRESULT CALLBACK ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kOpenGate) {
+    const std::unique_ptr<std::shared_ptr<Gate>> gate(
+        reinterpret_cast<std::shared_ptr<Gate>*>(lParam));
+    (*gate)->Open();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeReceiver() {
+  static const ATOM kind = [] {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ReceiverProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"TolvaneContractTestReceiver";
+    return RegisterClassW(&windowClass);
+  }();
+  EXPECT_NE(kind, 0);
+  return CreateWindowExW(0, L"TolvaneContractTestReceiver", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                         nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+struct BackendHarness::Backend {
+  Backend() : receiver(MakeReceiver()) {}
+  ~Backend() { DestroyWindow(receiver); }
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
+
+  CountingApplication app{"C:\\Program Files\\Tolvane\\Tolvane.exe", {}};
+  HWND receiver;
+  std::vector<std::unique_ptr<win32::testing::Later>> later;
+};
+
+struct BackendHarness::LoopGuard::Timer {
+  explicit Timer(win32::Win32Application& app) : guard(app) {}
+  win32::testing::LoopGuard guard;
+};
+
+BackendHarness::BackendHarness() : backend_(std::make_unique<Backend>()) {
+  backend_->app.SetBoxAnswerer([this](const win32::ShownBox& box) {
+    boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal});
+  });
+}
+
+BackendHarness::~BackendHarness() = default;
+
+TApplication& BackendHarness::App() { return backend_->app; }
+int BackendHarness::Terminations() const { return backend_->app.terminations; }
+
+void BackendHarness::Later(std::function<void()> action) {
+  backend_->later.push_back(std::make_unique<win32::testing::Later>(std::move(action)));
+}
+
+bool BackendHarness::HandledOnTheInterfaceThread() {
+  const auto handled = std::make_shared<Gate>();
+  auto posted = std::make_unique<std::shared_ptr<Gate>>(handled);
+  if (!PostMessageW(backend_->receiver, kOpenGate, 0, reinterpret_cast<LPARAM>(posted.get()))) {
+    return false;
+  }
+  posted.release();
+  return handled->WaitOpen();
+}
+
+bool BackendHarness::Enabled(TForm& form) { return IsWindowEnabled(WindowOf(form)) != FALSE; }
+bool BackendHarness::Minimized(TForm& form) { return IsIconic(WindowOf(form)) != FALSE; }
+bool BackendHarness::StillThere(TForm& form) { return IsWindow(WindowOf(form)) != FALSE; }
+
+BackendHarness::LoopGuard::LoopGuard(BackendHarness& harness)
+    : timer_(std::make_unique<Timer>(harness.backend_->app)) {}
+
+BackendHarness::LoopGuard::~LoopGuard() = default;
+
+}  // namespace tolvane::test
