@@ -42,6 +42,13 @@ class BackendHarness {
   // within ten seconds.
   bool HandledOnTheInterfaceThread();
 
+  // Whether the desktop shows a notification area, where the program's icon can appear.
+  void SetNotificationArea(bool present);
+
+  // The window's own minimise box, and the restore a person asks of the taskbar.
+  void MinimiseByTheWindow(TForm& form);
+  void RestoreByTheWindow(TForm& form);
+
   // The form's window as a person sees it.
   bool Enabled(TForm& form);
   bool Minimized(TForm& form);

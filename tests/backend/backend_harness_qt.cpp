@@ -74,6 +74,17 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
   return handled->WaitOpen();
 }
 
+void BackendHarness::SetNotificationArea(bool present) {
+  backend_->app.Desktop().hasNotificationArea = [present] { return present; };
+}
+
+void BackendHarness::MinimiseByTheWindow(TForm& form) {
+  WindowOf(form).setWindowState(Qt::WindowMinimized);
+}
+void BackendHarness::RestoreByTheWindow(TForm& form) {
+  WindowOf(form).setWindowState(Qt::WindowNoState);
+}
+
 bool BackendHarness::Enabled(TForm& form) { return WindowOf(form).isEnabled(); }
 bool BackendHarness::Minimized(TForm& form) { return WindowOf(form).isMinimized(); }
 bool BackendHarness::StillThere(TForm& form) {

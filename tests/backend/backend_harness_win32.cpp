@@ -108,6 +108,17 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
   return handled->WaitOpen();
 }
 
+void BackendHarness::SetNotificationArea(bool present) {
+  backend_->app.Desktop().notifyIcon = [present](DWORD, NOTIFYICONDATAW&) { return present; };
+}
+
+void BackendHarness::MinimiseByTheWindow(TForm& form) {
+  SendMessageW(WindowOf(form), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+}
+void BackendHarness::RestoreByTheWindow(TForm& form) {
+  SendMessageW(WindowOf(form), WM_SYSCOMMAND, SC_RESTORE, 0);
+}
+
 bool BackendHarness::Enabled(TForm& form) { return IsWindowEnabled(WindowOf(form)) != FALSE; }
 bool BackendHarness::Minimized(TForm& form) { return IsIconic(WindowOf(form)) != FALSE; }
 bool BackendHarness::StillThere(TForm& form) { return IsWindow(WindowOf(form)) != FALSE; }
