@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,9 @@ struct AnsweredBox {
   bool modal;  // the program's windows took no input while it was up
 };
 
+// The name of a program's executable on this build's system.
+extern const char kExecutableName[];
+
 // A real application of this build's backend, made with a test executable's path, whose
 // boxes are answered at once and recorded, and which counts the requests to end its loop.
 // What the contract tests need of the backend and cannot say through the platform
@@ -27,6 +31,7 @@ struct AnsweredBox {
 class BackendHarness {
  public:
   BackendHarness();
+  explicit BackendHarness(AnsiString exeName);
   ~BackendHarness();
   BackendHarness(const BackendHarness&) = delete;
   BackendHarness& operator=(const BackendHarness&) = delete;
@@ -41,6 +46,10 @@ class BackendHarness {
   // From a worker: whether the interface thread handles what the worker posts to it,
   // within ten seconds.
   bool HandledOnTheInterfaceThread();
+
+  // The desktop's viewer: told each page the program asks it to open, answers whether it
+  // started.
+  void SetViewer(std::function<bool(const OpenedPage&)> viewer);
 
   // Whether the desktop shows a notification area, where the program's icon can appear.
   void SetNotificationArea(bool present);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QTimer>
+#include <QUrl>
 
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_form.h"
@@ -42,16 +43,23 @@ QMainWindow& WindowOf(TForm& form) { return dynamic_cast<qt::QtForm&>(form).Wind
 
 }  // namespace
 
+const char kExecutableName[] = "tolvane";
+
 struct BackendHarness::Backend {
+  explicit Backend(AnsiString exeName) : app(std::move(exeName), {}) {}
+
   OffscreenByDefault offscreen;  // before the application, which starts Qt
-  CountingApplication app{"/opt/tolvane/tolvane", {}};
+  CountingApplication app;
 };
 
 struct BackendHarness::LoopGuard::Timer {
   QTimer timer;
 };
 
-BackendHarness::BackendHarness() : backend_(std::make_unique<Backend>()) {
+BackendHarness::BackendHarness() : BackendHarness("/opt/tolvane/tolvane") {}
+
+BackendHarness::BackendHarness(AnsiString exeName)
+    : backend_(std::make_unique<Backend>(std::move(exeName))) {
   backend_->app.SetBoxAnswerer([this](const qt::ShownBox& box) {
     boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal});
   });
@@ -72,6 +80,12 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(), [handled] { handled->Open(); }, Qt::QueuedConnection);
   return handled->WaitOpen();
+}
+
+void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer) {
+  backend_->app.Desktop().openUrl = [viewer = std::move(viewer)](const QUrl& url) {
+    return viewer({url.toLocalFile().toStdString(), url.fragment().toStdString()});
+  };
 }
 
 void BackendHarness::SetNotificationArea(bool present) {

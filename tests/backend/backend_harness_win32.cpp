@@ -7,6 +7,7 @@
 
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_form.h"
+#include "platform/win32/win32_text.h"
 #include "tests/backend/backend_harness.h"
 #include "tests/backend/gate.h"
 #include "tests/win32/win32_test_support.h"
@@ -67,13 +68,15 @@ HWND MakeReceiver() {
 
 }  // namespace
 
+const char kExecutableName[] = "Tolvane.exe";
+
 struct BackendHarness::Backend {
-  Backend() : receiver(MakeReceiver()) {}
+  explicit Backend(AnsiString exeName) : app(std::move(exeName), {}), receiver(MakeReceiver()) {}
   ~Backend() { DestroyWindow(receiver); }
   Backend(const Backend&) = delete;
   Backend& operator=(const Backend&) = delete;
 
-  CountingApplication app{"C:\\Program Files\\Tolvane\\Tolvane.exe", {}};
+  CountingApplication app;
   HWND receiver;
   std::vector<std::unique_ptr<win32::testing::Later>> later;
 };
@@ -83,7 +86,10 @@ struct BackendHarness::LoopGuard::Timer {
   win32::testing::LoopGuard guard;
 };
 
-BackendHarness::BackendHarness() : backend_(std::make_unique<Backend>()) {
+BackendHarness::BackendHarness() : BackendHarness("C:\\Program Files\\Tolvane\\Tolvane.exe") {}
+
+BackendHarness::BackendHarness(AnsiString exeName)
+    : backend_(std::make_unique<Backend>(std::move(exeName))) {
   backend_->app.SetBoxAnswerer([this](const win32::ShownBox& box) {
     boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal});
   });
@@ -106,6 +112,12 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
   }
   posted.release();
   return handled->WaitOpen();
+}
+
+void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer) {
+  backend_->app.Desktop().openDocument = [viewer = std::move(viewer)](const std::wstring& path) {
+    return viewer({win32::Utf8FromWide(path), ""});
+  };
 }
 
 void BackendHarness::SetNotificationArea(bool present) {
