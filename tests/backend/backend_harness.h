@@ -58,7 +58,17 @@ class BackendHarness {
   void MinimiseByTheWindow(TForm& form);
   void RestoreByTheWindow(TForm& form);
 
+  // A control of the form, by its design name, as a person sees and uses it: the text
+  // shown in a box or on a label (UTF-8), a drop-down box's list, whether it takes input.
+  std::string Shown(TForm& form, const char* name);
+  int ShownItemCount(TForm& form, const char* comboName);
+  void Pick(TForm& form, const char* comboName, int index);
+  bool Usable(TForm& form, const char* name);
+  // A click of the mouse, as the button reports it.
+  void Press(TForm& form, const char* buttonName);
+
   // The form's window as a person sees it.
+  std::string ShownTitle(TForm& form);
   bool Enabled(TForm& form);
   bool Minimized(TForm& form);
   // Closing hides the window; it stays, to be shown again.

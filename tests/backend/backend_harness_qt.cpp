@@ -2,8 +2,12 @@
 // actions as zero timers, the interface thread reached by a queued call.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 
@@ -40,6 +44,12 @@ BoxIcon NeutralIcon(QMessageBox::Icon icon) {
 }
 
 QMainWindow& WindowOf(TForm& form) { return dynamic_cast<qt::QtForm&>(form).Window(); }
+
+QWidget* Control(TForm& form, const char* name) {
+  auto* control = WindowOf(form).findChild<QWidget*>(name);
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
 
 }  // namespace
 
@@ -97,6 +107,38 @@ void BackendHarness::MinimiseByTheWindow(TForm& form) {
 }
 void BackendHarness::RestoreByTheWindow(TForm& form) {
   WindowOf(form).setWindowState(Qt::WindowNoState);
+}
+
+std::string BackendHarness::Shown(TForm& form, const char* name) {
+  QWidget* control = Control(form, name);
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
+  if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText().toStdString();
+  if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
+  return "";
+}
+
+int BackendHarness::ShownItemCount(TForm& form, const char* comboName) {
+  auto* combo = qobject_cast<QComboBox*>(Control(form, comboName));
+  return combo != nullptr ? combo->count() : -1;
+}
+
+void BackendHarness::Pick(TForm& form, const char* comboName, int index) {
+  if (auto* combo = qobject_cast<QComboBox*>(Control(form, comboName))) {
+    combo->setCurrentIndex(index);
+  }
+}
+
+bool BackendHarness::Usable(TForm& form, const char* name) {
+  QWidget* control = Control(form, name);
+  return control != nullptr && control->isEnabled();
+}
+
+void BackendHarness::Press(TForm& form, const char* buttonName) {
+  if (auto* button = qobject_cast<QPushButton*>(Control(form, buttonName))) button->click();
+}
+
+std::string BackendHarness::ShownTitle(TForm& form) {
+  return WindowOf(form).windowTitle().toStdString();
 }
 
 bool BackendHarness::Enabled(TForm& form) { return WindowOf(form).isEnabled(); }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/win32_application.h"
+#include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_text.h"
 #include "tests/backend/backend_harness.h"
@@ -38,6 +39,12 @@ BoxIcon NeutralIcon(win32::BoxIcon icon) {
 }
 
 HWND WindowOf(TForm& form) { return dynamic_cast<win32::Win32Form&>(form).Handle(); }
+
+HWND Control(TForm& form, const char* name) {
+  const HWND control = dynamic_cast<win32::Win32Form&>(form).ControlHandle(name);
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
 
 constexpr UINT kOpenGate = WM_APP + 1;
 
@@ -129,6 +136,38 @@ void BackendHarness::MinimiseByTheWindow(TForm& form) {
 }
 void BackendHarness::RestoreByTheWindow(TForm& form) {
   SendMessageW(WindowOf(form), WM_SYSCOMMAND, SC_RESTORE, 0);
+}
+
+std::string BackendHarness::Shown(TForm& form, const char* name) {
+  const HWND control = Control(form, name);
+  return control != nullptr ? win32::Utf8FromWide(win32::WindowText(control)) : "";
+}
+
+int BackendHarness::ShownItemCount(TForm& form, const char* comboName) {
+  const HWND combo = Control(form, comboName);
+  return combo != nullptr ? static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0)) : -1;
+}
+
+void BackendHarness::Pick(TForm& form, const char* comboName, int index) {
+  if (const HWND combo = Control(form, comboName)) {
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  }
+}
+
+bool BackendHarness::Usable(TForm& form, const char* name) {
+  const HWND control = Control(form, name);
+  return control != nullptr && IsWindowEnabled(control) != FALSE;
+}
+
+void BackendHarness::Press(TForm& form, const char* buttonName) {
+  if (const HWND button = Control(form, buttonName)) {
+    SendMessageW(WindowOf(form), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(button));
+  }
+}
+
+std::string BackendHarness::ShownTitle(TForm& form) {
+  return win32::Utf8FromWide(win32::WindowText(WindowOf(form)));
 }
 
 bool BackendHarness::Enabled(TForm& form) { return IsWindowEnabled(WindowOf(form)) != FALSE; }
