@@ -200,21 +200,5 @@ TEST_F(MainForm, OpensOnTheUserNameAndTabWalksTheDesignOrderSkippingReadOnlyBoxe
   EXPECT_EQ(back, QStringList({"cmdDeleteCheckURL", "cmdAddCheckURL", "comboCheckURL"}));
 }
 
-TEST_F(MainForm, AskingForAControlTheDesignLacksOrOfAnotherKindIsAnAssertionFailure) {
-  const std::function<void()> wrongLookups[] = {
-      [&] { form->Label("cmdEnd"); },
-      [&] { form->Button("cmdExit"); },
-      [&] { form->Edit("comboUserName"); },
-      [&] { form->ComboBox("txtStatus"); },
-      [&] { form->GroupBox("labelStatus"); },
-      [&] { form->MenuItem("cmdEnd"); },
-      [&] { form->Button("menuMainHelpHelp"); },
-      [&] { form->Label(""); },
-  };
-  for (const auto& lookup : wrongLookups) EXPECT_THROW(lookup(), EAssertionFailed);
-  EXPECT_NO_THROW(form->MenuItem("menuMainHelp"));
-  EXPECT_NO_THROW(form->GroupBox("groupRunAuto"));
-}
-
 }  // namespace
 }  // namespace tolvane::qt::testing

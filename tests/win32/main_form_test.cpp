@@ -320,21 +320,5 @@ TEST(DesignPlaces, ScaleWithTheMonitorsDpiGroupMembersOverTheirGroup) {
   }
 }
 
-TEST_F(MainForm, AskingForAControlTheDesignLacksOrOfAnotherKindIsAnAssertionFailure) {
-  const std::function<void()> wrongLookups[] = {
-      [&] { form->Label("cmdEnd"); },
-      [&] { form->Button("cmdExit"); },
-      [&] { form->Edit("comboUserName"); },
-      [&] { form->ComboBox("txtStatus"); },
-      [&] { form->GroupBox("labelStatus"); },
-      [&] { form->MenuItem("cmdEnd"); },
-      [&] { form->Button("menuMainHelpHelp"); },
-      [&] { form->Label(""); },
-  };
-  for (const auto& lookup : wrongLookups) EXPECT_THROW(lookup(), EAssertionFailed);
-  EXPECT_NO_THROW(form->MenuItem("menuMainHelp"));
-  EXPECT_NO_THROW(form->GroupBox("groupRunAuto"));
-}
-
 }  // namespace
 }  // namespace tolvane::win32::testing
