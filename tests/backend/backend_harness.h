@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ class BackendHarness {
 
   // Whether the desktop shows a notification area, where the program's icon can appear.
   void SetNotificationArea(bool present);
+
+  // The tip of the form's icon (identifier 1) as the notification area shows it, in
+  // UTF-8; nothing while the area shows no such icon.
+  std::optional<std::string> TrayTip(TForm& form);
+  // The notification area reports a double click on the form's icon (identifier 1).
+  void DoubleClickTrayIcon(TForm& form);
 
   // The window's own minimise box, and the restore a person asks of the taskbar.
   void MinimiseByTheWindow(TForm& form);

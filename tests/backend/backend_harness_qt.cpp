@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QUrl>
 
@@ -44,6 +45,13 @@ BoxIcon NeutralIcon(QMessageBox::Icon icon) {
 }
 
 QMainWindow& WindowOf(TForm& form) { return dynamic_cast<qt::QtForm&>(form).Window(); }
+
+// The form's one icon, once icons removed are gone.
+QSystemTrayIcon* TrayIconOf(TForm& form) {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  const auto icons = WindowOf(form).findChildren<QSystemTrayIcon*>();
+  return icons.size() == 1 ? icons[0] : nullptr;
+}
 
 QWidget* Control(TForm& form, const char* name) {
   auto* control = WindowOf(form).findChild<QWidget*>(name);
@@ -100,6 +108,18 @@ void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer) {
 
 void BackendHarness::SetNotificationArea(bool present) {
   backend_->app.Desktop().hasNotificationArea = [present] { return present; };
+}
+
+std::optional<std::string> BackendHarness::TrayTip(TForm& form) {
+  QSystemTrayIcon* icon = TrayIconOf(form);
+  if (icon == nullptr || !icon->isVisible()) return std::nullopt;
+  return icon->toolTip().toStdString();
+}
+
+void BackendHarness::DoubleClickTrayIcon(TForm& form) {
+  QSystemTrayIcon* icon = TrayIconOf(form);
+  ASSERT_NE(icon, nullptr);
+  emit icon->activated(QSystemTrayIcon::DoubleClick);
 }
 
 void BackendHarness::MinimiseByTheWindow(TForm& form) {

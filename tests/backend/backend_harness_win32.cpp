@@ -131,6 +131,21 @@ void BackendHarness::SetNotificationArea(bool present) {
   backend_->app.Desktop().notifyIcon = [present](DWORD, NOTIFYICONDATAW&) { return present; };
 }
 
+std::optional<std::string> BackendHarness::TrayTip(TForm& form) {
+  auto& shown = dynamic_cast<win32::Win32Form&>(form);
+  const NOTIFYICONDATAW* record = backend_->app.NotifyIcons().Record(shown, 1);
+  if (record == nullptr || !backend_->app.NotifyIcons().Shows(shown)) return std::nullopt;
+  return win32::Utf8FromWide(record->szTip);
+}
+
+// The mouse message the program listens for, sent as the shell sends its callback.
+void BackendHarness::DoubleClickTrayIcon(TForm& form) {
+  const NOTIFYICONDATAW* record =
+      backend_->app.NotifyIcons().Record(dynamic_cast<win32::Win32Form&>(form), 1);
+  ASSERT_NE(record, nullptr);
+  SendMessageW(record->hWnd, record->uCallbackMessage, record->uID, WM_LBUTTONDBLCLK);
+}
+
 void BackendHarness::MinimiseByTheWindow(TForm& form) {
   SendMessageW(WindowOf(form), WM_SYSCOMMAND, SC_MINIMIZE, 0);
 }

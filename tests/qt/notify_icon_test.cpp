@@ -59,13 +59,6 @@ TEST_F(NotifyIcon, AddModifyAndDeleteKeepOneIconWithTheTip) {
   EXPECT_FALSE(app.ShellNotifyIcon(NotifyIconMessage::Delete, data));
 }
 
-TEST_F(NotifyIcon, AFullTipBufferIsReadNoFurtherThanItsEnd) {
-  TNotifyIconData data = RecordFor(app, *form, "");
-  std::memset(data.szTip, 'a', sizeof data.szTip);
-  ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, data));
-  EXPECT_EQ(Utf8(IconsOf(*form).front()->toolTip()), std::string(64, 'a'));
-}
-
 TEST_F(NotifyIcon, TheIconGoesWithItsForm) {
   const TNotifyIconData data = RecordFor(app, *form, "Tolvane");
   ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, data));
@@ -130,16 +123,6 @@ TEST(NotifyIconActivation, ReachesTheFormAsItsMouseMessage) {
     if (c.mouseMessage) expected.push_back({kTrayNotify, 7, *c.mouseMessage});
     EXPECT_EQ(messages, expected);
   }
-}
-
-TEST_F(NotifyIcon, AnErrorInTheHandlerIsReported) {
-  form->OnMessage = [](std::uint32_t, std::uintptr_t, std::intptr_t) {
-    throw Exception("no window");
-  };
-  ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, RecordFor(app, *form, "Tolvane")));
-  emit IconsOf(*form).front()->activated(QSystemTrayIcon::DoubleClick);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "no window.");
 }
 
 }  // namespace

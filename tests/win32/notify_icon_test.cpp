@@ -80,13 +80,6 @@ TEST_F(NotifyIcon, AddModifyAndDeleteKeepOneIconWithTheTip) {
   EXPECT_EQ(calls.size(), 3u);
 }
 
-TEST_F(NotifyIcon, AFullTipBufferIsReadNoFurtherThanItsEnd) {
-  TNotifyIconData data = RecordFor(app, *form, "");
-  std::memset(data.szTip, 'a', sizeof data.szTip);
-  ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, data));
-  EXPECT_EQ(Utf8(calls.at(0).record.szTip), std::string(64, 'a'));
-}
-
 TEST_F(NotifyIcon, EveryIconIsAddedAgainWhenTheTaskbarRestarts) {
   ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, RecordFor(app, *form, "Tolvane")));
   calls.clear();
@@ -140,15 +133,6 @@ TEST_F(NotifyIcon, TheShellsMouseMessagesReachTheFormAsTheyCame) {
                                          {kTrayNotify, 1, kWmLButtonDblClk},
                                          {kTrayNotify, 1, kWmRButtonUp}};
   EXPECT_EQ(messages, expected);
-}
-
-TEST_F(NotifyIcon, AnErrorInTheHandlerIsReported) {
-  form->OnMessage = [](std::uint32_t, std::uintptr_t, std::intptr_t) {
-    throw Exception("no window");
-  };
-  SendMessageW(WindowOf(*form), kTrayNotify, 1, kWmLButtonDblClk);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "no window.");
 }
 
 }  // namespace
