@@ -33,6 +33,11 @@ class BackendHarness {
  public:
   BackendHarness();
   explicit BackendHarness(AnsiString exeName);
+  // Told, the way its system tells a program, to start minimised; params besides.
+  struct StartedMinimised {
+    std::vector<AnsiString> params;
+  };
+  explicit BackendHarness(StartedMinimised start);
   ~BackendHarness();
   BackendHarness(const BackendHarness&) = delete;
   BackendHarness& operator=(const BackendHarness&) = delete;
@@ -97,6 +102,7 @@ class BackendHarness {
 
  private:
   struct Backend;
+  explicit BackendHarness(std::unique_ptr<Backend> backend);
   std::unique_ptr<Backend> backend_;
   std::vector<AnsweredBox> boxes_;
 };

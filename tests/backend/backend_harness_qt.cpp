@@ -64,7 +64,8 @@ QWidget* Control(TForm& form, const char* name) {
 const char kExecutableName[] = "tolvane";
 
 struct BackendHarness::Backend {
-  explicit Backend(AnsiString exeName) : app(std::move(exeName), {}) {}
+  Backend(AnsiString exeName, std::vector<AnsiString> params)
+      : app(std::move(exeName), std::move(params)) {}
 
   OffscreenByDefault offscreen;  // before the application, which starts Qt
   CountingApplication app;
@@ -76,8 +77,18 @@ struct BackendHarness::LoopGuard::Timer {
 
 BackendHarness::BackendHarness() : BackendHarness("/opt/tolvane/tolvane") {}
 
+// X11's -iconic, among the parameters; the application takes it out.
+BackendHarness::BackendHarness(StartedMinimised start)
+    : BackendHarness(std::make_unique<Backend>("/opt/tolvane/tolvane", [&start] {
+        std::vector<AnsiString> params = std::move(start.params);
+        params.insert(params.begin() + (params.empty() ? 0 : 1), "-iconic");
+        return params;
+      }())) {}
+
 BackendHarness::BackendHarness(AnsiString exeName)
-    : backend_(std::make_unique<Backend>(std::move(exeName))) {
+    : BackendHarness(std::make_unique<Backend>(std::move(exeName), std::vector<AnsiString>{})) {}
+
+BackendHarness::BackendHarness(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
   backend_->app.SetBoxAnswerer([this](const qt::ShownBox& box) {
     boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal});
   });

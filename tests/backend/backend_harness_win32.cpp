@@ -78,7 +78,8 @@ HWND MakeReceiver() {
 const char kExecutableName[] = "Tolvane.exe";
 
 struct BackendHarness::Backend {
-  explicit Backend(AnsiString exeName) : app(std::move(exeName), {}), receiver(MakeReceiver()) {}
+  Backend(AnsiString exeName, std::vector<AnsiString> params, bool startIconic)
+      : app(std::move(exeName), std::move(params), startIconic), receiver(MakeReceiver()) {}
   ~Backend() { DestroyWindow(receiver); }
   Backend(const Backend&) = delete;
   Backend& operator=(const Backend&) = delete;
@@ -95,8 +96,16 @@ struct BackendHarness::LoopGuard::Timer {
 
 BackendHarness::BackendHarness() : BackendHarness("C:\\Program Files\\Tolvane\\Tolvane.exe") {}
 
+// The start's own show command, which the application reads as its system gives it.
+BackendHarness::BackendHarness(StartedMinimised start)
+    : BackendHarness(std::make_unique<Backend>("C:\\Program Files\\Tolvane\\Tolvane.exe",
+                                               std::move(start.params), true)) {}
+
 BackendHarness::BackendHarness(AnsiString exeName)
-    : backend_(std::make_unique<Backend>(std::move(exeName))) {
+    : BackendHarness(
+          std::make_unique<Backend>(std::move(exeName), std::vector<AnsiString>{}, false)) {}
+
+BackendHarness::BackendHarness(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
   backend_->app.SetBoxAnswerer([this](const win32::ShownBox& box) {
     boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal});
   });

@@ -134,5 +134,27 @@ TEST_F(WindowVisibility, BringingTheFormToTheFrontShowsIt) {
   EXPECT_TRUE(form->Visible());
 }
 
+TEST(StartMinimised, AStartAskedMinimisedMinimisesAsTheLoopStartsUnlessTheFormIsNotToBeShown) {
+  for (const bool showMainForm : {true, false}) {
+    SCOPED_TRACE(showMainForm);
+    BackendHarness harness(BackendHarness::StartedMinimised{{"/I5", "/Nalice"}});
+    TApplication& app = harness.App();
+    EXPECT_EQ(app.Params(), (std::vector<AnsiString>{"/I5", "/Nalice"}));
+    std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
+    app.ShowMainForm = showMainForm;
+    int minimised = 0;
+    app.OnMinimize = [&] { ++minimised; };
+    bool visible = true;
+    harness.Later([&] {
+      visible = form->Visible() && !harness.Minimized(*form);
+      app.Terminate();
+    });
+    BackendHarness::LoopGuard guard(harness);
+    EXPECT_EQ(app.Run(*form), 0);
+    EXPECT_EQ(minimised, showMainForm ? 1 : 0);
+    EXPECT_FALSE(visible);
+  }
+}
+
 }  // namespace
 }  // namespace tolvane::test
