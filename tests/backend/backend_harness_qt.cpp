@@ -77,7 +77,7 @@ struct BackendHarness::LoopGuard::Timer {
 
 BackendHarness::BackendHarness() : BackendHarness("/opt/tolvane/tolvane") {}
 
-// X11's -iconic, among the parameters; the application takes it out.
+// -iconic among the parameters, as an X program is told; the application takes it out.
 BackendHarness::BackendHarness(StartedMinimised start)
     : BackendHarness(std::make_unique<Backend>("/opt/tolvane/tolvane", [&start] {
         std::vector<AnsiString> params = std::move(start.params);
