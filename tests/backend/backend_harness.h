@@ -78,6 +78,15 @@ class BackendHarness {
   // A click of the mouse, as the button reports it.
   void Press(TForm& form, const char* buttonName);
 
+  // The form's menu bar as shown: each menu's text (UTF-8, with its access key's &) and
+  // its items' texts. A choice of the item at a place, as the menu reports it.
+  struct ShownMenu {
+    std::string text;
+    std::vector<std::string> items;
+  };
+  std::vector<ShownMenu> MenuBar(TForm& form);
+  void Choose(TForm& form, int menu, int item);
+
   // The form's window as a person sees it.
   std::string ShownTitle(TForm& form);
   bool Enabled(TForm& form);

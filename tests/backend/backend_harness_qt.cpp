@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -166,6 +168,25 @@ bool BackendHarness::Usable(TForm& form, const char* name) {
 
 void BackendHarness::Press(TForm& form, const char* buttonName) {
   if (auto* button = qobject_cast<QPushButton*>(Control(form, buttonName))) button->click();
+}
+
+std::vector<BackendHarness::ShownMenu> BackendHarness::MenuBar(TForm& form) {
+  std::vector<ShownMenu> bar;
+  for (QAction* menu : WindowOf(form).menuBar()->actions()) {
+    ShownMenu shown{menu->text().toStdString(), {}};
+    if (menu->menu() != nullptr) {
+      for (QAction* item : menu->menu()->actions())
+        shown.items.push_back(item->text().toStdString());
+    }
+    bar.push_back(std::move(shown));
+  }
+  return bar;
+}
+
+void BackendHarness::Choose(TForm& form, int menu, int item) {
+  QMenu* shown = WindowOf(form).menuBar()->actions().at(menu)->menu();
+  ASSERT_NE(shown, nullptr);
+  shown->actions().at(item)->trigger();
 }
 
 std::string BackendHarness::ShownTitle(TForm& form) {

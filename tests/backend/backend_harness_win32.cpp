@@ -40,6 +40,12 @@ BoxIcon NeutralIcon(win32::BoxIcon icon) {
 
 HWND WindowOf(TForm& form) { return dynamic_cast<win32::Win32Form&>(form).Handle(); }
 
+std::string MenuText(HMENU menu, int position) {
+  wchar_t text[64] = {};
+  GetMenuStringW(menu, static_cast<UINT>(position), text, 64, MF_BYPOSITION);
+  return win32::Utf8FromWide(text);
+}
+
 HWND Control(TForm& form, const char* name) {
   const HWND control = dynamic_cast<win32::Win32Form&>(form).ControlHandle(name);
   EXPECT_NE(control, nullptr) << name;
@@ -188,6 +194,26 @@ void BackendHarness::Press(TForm& form, const char* buttonName) {
     SendMessageW(WindowOf(form), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
   }
+}
+
+std::vector<BackendHarness::ShownMenu> BackendHarness::MenuBar(TForm& form) {
+  std::vector<ShownMenu> bar;
+  const HMENU menus = GetMenu(WindowOf(form));
+  for (int i = 0; menus != nullptr && i < GetMenuItemCount(menus); ++i) {
+    ShownMenu shown{MenuText(menus, i), {}};
+    const HMENU items = GetSubMenu(menus, i);
+    for (int j = 0; items != nullptr && j < GetMenuItemCount(items); ++j) {
+      shown.items.push_back(MenuText(items, j));
+    }
+    bar.push_back(std::move(shown));
+  }
+  return bar;
+}
+
+void BackendHarness::Choose(TForm& form, int menu, int item) {
+  const HMENU items = GetSubMenu(GetMenu(WindowOf(form)), menu);
+  ASSERT_NE(items, nullptr);
+  SendMessageW(WindowOf(form), WM_COMMAND, MAKEWPARAM(GetMenuItemID(items, item), 0), 0);
 }
 
 std::string BackendHarness::ShownTitle(TForm& form) {

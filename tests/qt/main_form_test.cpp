@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -147,18 +146,6 @@ TEST_F(MainForm, IsCentredOnTheScreenWhenFirstShownAndStaysWhereMovedAfterwards)
   form->Hide();
   form->Show();
   EXPECT_EQ(window.pos(), QPoint(10, 20));
-}
-
-TEST_F(MainForm, ShowsTheDesignCaptionAndTheHelpMenuWithAccessKeys) {
-  EXPECT_EQ(Utf8(window.windowTitle()), "Tolvane");
-  const auto topLevel = window.menuBar()->actions();
-  ASSERT_EQ(topLevel.size(), 1);
-  EXPECT_EQ(Utf8(topLevel[0]->text()), "ヘルプ(&H)");
-  ASSERT_NE(topLevel[0]->menu(), nullptr);
-  const auto items = topLevel[0]->menu()->actions();
-  ASSERT_EQ(items.size(), 1);
-  EXPECT_EQ(Utf8(items[0]->text()), "トピックの検索(&H)");
-  EXPECT_EQ(items[0]->objectName(), "menuMainHelpHelp");
 }
 
 // The design name of the control holding the keyboard focus (an editable drop-down box

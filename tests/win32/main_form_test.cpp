@@ -209,29 +209,6 @@ TEST_F(MainForm, IsCentredInTheWorkAreaWhenFirstShownAndStaysWhereMovedAfterward
   EXPECT_EQ(frame.top, 20);
 }
 
-std::string MenuText(HMENU menu, int position) {
-  wchar_t text[64] = {};
-  GetMenuStringW(menu, static_cast<UINT>(position), text, 64, MF_BYPOSITION);
-  return Utf8(text);
-}
-
-TEST_F(MainForm, ShowsTheDesignCaptionAndTheHelpMenuWithAccessKeys) {
-  EXPECT_EQ(ShownText(window), "Tolvane");
-  const HMENU bar = GetMenu(window);
-  ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(GetMenuItemCount(bar), 1);
-  EXPECT_EQ(MenuText(bar, 0), "ヘルプ(&H)");
-  const HMENU help = GetSubMenu(bar, 0);
-  ASSERT_NE(help, nullptr);
-  ASSERT_EQ(GetMenuItemCount(help), 1);
-  EXPECT_EQ(MenuText(help, 0), "トピックの検索(&H)");
-
-  int clicks = 0;
-  form->MenuItem("menuMainHelpHelp").OnClick = [&] { ++clicks; };
-  SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetMenuItemID(help, 0), 0), 0);
-  EXPECT_EQ(clicks, 1);
-}
-
 // The design name of the control holding the keyboard focus (an editable drop-down box
 // gives it to its own edit field).
 std::string FocusedControl(TForm& form) {
