@@ -62,6 +62,8 @@ class BackendHarness {
   // The tip of the form's icon (identifier 1) as the notification area shows it, in
   // UTF-8; nothing while the area shows no such icon.
   std::optional<std::string> TrayTip(TForm& form);
+  // How many of the program's icons the notification area shows.
+  int TrayIconCount();
   // The notification area reports a double click on the form's icon (identifier 1).
   void DoubleClickTrayIcon(TForm& form);
 

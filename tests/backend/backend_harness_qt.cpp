@@ -2,6 +2,7 @@
 // actions as zero timers, the interface thread reached by a queued call.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -127,6 +128,17 @@ std::optional<std::string> BackendHarness::TrayTip(TForm& form) {
   QSystemTrayIcon* icon = TrayIconOf(form);
   if (icon == nullptr || !icon->isVisible()) return std::nullopt;
   return icon->toolTip().toStdString();
+}
+
+int BackendHarness::TrayIconCount() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  int count = 0;
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QSystemTrayIcon* icon : window->findChildren<QSystemTrayIcon*>()) {
+      if (icon->isVisible()) ++count;
+    }
+  }
+  return count;
 }
 
 void BackendHarness::DoubleClickTrayIcon(TForm& form) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_form.h"
@@ -93,6 +96,7 @@ struct BackendHarness::Backend {
   CountingApplication app;
   HWND receiver;
   std::vector<std::unique_ptr<win32::testing::Later>> later;
+  std::set<std::pair<HWND, UINT>> trayIcons;
 };
 
 struct BackendHarness::LoopGuard::Timer {
@@ -142,8 +146,15 @@ void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer) {
   };
 }
 
+// The area keeps the icons the shell took, by window and identifier.
 void BackendHarness::SetNotificationArea(bool present) {
-  backend_->app.Desktop().notifyIcon = [present](DWORD, NOTIFYICONDATAW&) { return present; };
+  backend_->app.Desktop().notifyIcon = [this, present](DWORD message, NOTIFYICONDATAW& record) {
+    if (!present) return false;
+    const std::pair<HWND, UINT> icon{record.hWnd, record.uID};
+    if (message == NIM_ADD) backend_->trayIcons.insert(icon);
+    if (message == NIM_DELETE) backend_->trayIcons.erase(icon);
+    return true;
+  };
 }
 
 std::optional<std::string> BackendHarness::TrayTip(TForm& form) {
@@ -154,6 +165,8 @@ std::optional<std::string> BackendHarness::TrayTip(TForm& form) {
 }
 
 // The mouse message the program listens for, sent as the shell sends its callback.
+int BackendHarness::TrayIconCount() { return static_cast<int>(backend_->trayIcons.size()); }
+
 void BackendHarness::DoubleClickTrayIcon(TForm& form) {
   const NOTIFYICONDATAW* record =
       backend_->app.NotifyIcons().Record(dynamic_cast<win32::Win32Form&>(form), 1);

@@ -39,6 +39,15 @@ TEST_F(NotifyIcon, AFullTipBufferIsReadNoFurtherThanItsEnd) {
   EXPECT_EQ(harness.TrayTip(*form), std::string(64, 'a'));
 }
 
+TEST_F(NotifyIcon, TheIconGoesWithItsForm) {
+  const TNotifyIconData data = RecordFor(app, *form, "Tolvane");
+  ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, data));
+  ASSERT_EQ(harness.TrayIconCount(), 1);
+  form.reset();
+  EXPECT_EQ(harness.TrayIconCount(), 0);
+  EXPECT_FALSE(app.ShellNotifyIcon(NotifyIconMessage::Modify, data));
+}
+
 TEST_F(NotifyIcon, AnErrorInTheHandlerIsReported) {
   form->OnMessage = [](std::uint32_t, std::uintptr_t, std::intptr_t) {
     throw Exception("no window");

@@ -59,13 +59,6 @@ TEST_F(NotifyIcon, AddModifyAndDeleteKeepOneIconWithTheTip) {
   EXPECT_FALSE(app.ShellNotifyIcon(NotifyIconMessage::Delete, data));
 }
 
-TEST_F(NotifyIcon, TheIconGoesWithItsForm) {
-  const TNotifyIconData data = RecordFor(app, *form, "Tolvane");
-  ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, data));
-  form.reset();
-  EXPECT_FALSE(app.ShellNotifyIcon(NotifyIconMessage::Modify, data));
-}
-
 TEST_F(NotifyIcon, TheProgramIconHasEachSizeAndIsEveryWindowsIcon) {
   const QIcon& icon = dynamic_cast<const QtIcon&>(*app.Icon()).Icon();
   for (const int size : {16, 32, 48}) {

@@ -105,14 +105,6 @@ TEST_F(NotifyIcon, AnIconTheShellDidNotTakeIsAddedWhenTheTaskbarStarts) {
   EXPECT_TRUE(app.NotifyIcons().Shows(dynamic_cast<Win32Form&>(*form)));
 }
 
-TEST_F(NotifyIcon, TheIconGoesWithItsForm) {
-  const TNotifyIconData data = RecordFor(app, *form, "Tolvane");
-  ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, data));
-  form.reset();
-  EXPECT_EQ(calls.back().message, DWORD{NIM_DELETE});
-  EXPECT_FALSE(app.ShellNotifyIcon(NotifyIconMessage::Modify, data));
-}
-
 struct Message {
   std::uint32_t message;
   std::uintptr_t wParam;
