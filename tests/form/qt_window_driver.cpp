@@ -47,8 +47,10 @@ BoxIcon NeutralIcon(QMessageBox::Icon icon) {
       return BoxIcon::Stop;
     case QMessageBox::Warning:
       return BoxIcon::Warning;
-    default:
+    case QMessageBox::NoIcon:
       return BoxIcon::None;
+    default:
+      return BoxIcon::Other;
   }
 }
 
