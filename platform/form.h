@@ -10,6 +10,8 @@ namespace tolvane {
 
 enum class TCloseAction { None, Free };
 
+class TApplication;
+
 // A top-level window built from a FormDesign. Controls are found by their design names;
 // asking for a name the design lacks, or for the wrong kind, is an assertion failure.
 class TForm {
@@ -38,6 +40,11 @@ class TForm {
   std::function<void(TCloseAction& action)> OnClose;
   // A message sent to the form, such as the notification-area icon's.
   std::function<void(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)> OnMessage;
+
+ protected:
+  // Raises OnClose for a close request: whether it lets the window close. An error in the
+  // handler is reported through app and keeps the window.
+  bool CloseAllowed(TApplication& app);
 };
 
 }  // namespace tolvane

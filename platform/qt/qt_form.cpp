@@ -74,17 +74,7 @@ void QtForm::BringToFront() {
 void QtForm::Close() { window_->close(); }
 
 bool QtForm::CloseRequested() {
-  TCloseAction action = TCloseAction::Free;
-  bool decided = false;
-  // An error in the handler is reported and the window stays.
-  application_.Dispatch([this, &action, &decided] {
-    if (OnClose) {
-      const auto handler = OnClose;
-      handler(action);
-    }
-    decided = true;
-  });
-  if (!decided || action == TCloseAction::None) return false;
+  if (!CloseAllowed(application_)) return false;
   application_.FormClosed(*this);
   return true;
 }

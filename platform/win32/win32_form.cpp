@@ -121,17 +121,7 @@ void Win32Form::BringToFront() {
 void Win32Form::Close() { SendMessageW(window_, WM_CLOSE, 0, 0); }
 
 bool Win32Form::CloseRequested() {
-  TCloseAction action = TCloseAction::Free;
-  bool decided = false;
-  // An error in the handler is reported and the window stays.
-  application_.Dispatch([this, &action, &decided] {
-    if (OnClose) {
-      const auto handler = OnClose;
-      handler(action);
-    }
-    decided = true;
-  });
-  if (!decided || action == TCloseAction::None) return false;
+  if (!CloseAllowed(application_)) return false;
   Hide();
   application_.FormClosed(*this);
   return true;
