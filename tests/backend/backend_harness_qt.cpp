@@ -19,6 +19,7 @@
 #include "platform/qt/qt_form.h"
 #include "tests/backend/backend_harness.h"
 #include "tests/backend/gate.h"
+#include "tests/form/qt_box_icon.h"
 #include "tests/support/offscreen_by_default.h"
 
 namespace tolvane::test {
@@ -33,19 +34,6 @@ class CountingApplication : public qt::QtApplication {
   }
   int terminations = 0;
 };
-
-BoxIcon NeutralIcon(QMessageBox::Icon icon) {
-  switch (icon) {
-    case QMessageBox::Critical:
-      return BoxIcon::Stop;
-    case QMessageBox::Warning:
-      return BoxIcon::Warning;
-    case QMessageBox::NoIcon:
-      return BoxIcon::None;
-    default:
-      return BoxIcon::Other;
-  }
-}
 
 QMainWindow& WindowOf(TForm& form) { return dynamic_cast<qt::QtForm&>(form).Window(); }
 

@@ -14,6 +14,7 @@
 #include "platform/win32/win32_text.h"
 #include "tests/backend/backend_harness.h"
 #include "tests/backend/gate.h"
+#include "tests/form/win32_box_icon.h"
 #include "tests/win32/win32_test_support.h"
 
 namespace tolvane::test {
@@ -28,18 +29,6 @@ class CountingApplication : public win32::Win32Application {
   }
   int terminations = 0;
 };
-
-BoxIcon NeutralIcon(win32::BoxIcon icon) {
-  switch (icon) {
-    case win32::BoxIcon::Stop:
-      return BoxIcon::Stop;
-    case win32::BoxIcon::Warning:
-      return BoxIcon::Warning;
-    case win32::BoxIcon::None:
-      break;
-  }
-  return BoxIcon::None;
-}
 
 HWND WindowOf(TForm& form) { return dynamic_cast<win32::Win32Form&>(form).Handle(); }
 

@@ -13,6 +13,7 @@
 
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_form.h"
+#include "tests/form/qt_box_icon.h"
 #include "tests/form/window_driver.h"
 #include "tests/support/offscreen_by_default.h"
 
@@ -39,8 +40,6 @@ struct WindowDriver::Backend {
   QMainWindow* window = nullptr;
 };
 
-namespace {
-
 BoxIcon NeutralIcon(QMessageBox::Icon icon) {
   switch (icon) {
     case QMessageBox::Critical:
@@ -53,6 +52,8 @@ BoxIcon NeutralIcon(QMessageBox::Icon icon) {
       return BoxIcon::Other;
   }
 }
+
+namespace {
 
 QSystemTrayIcon::ActivationReason ReasonOf(TrayClick click) {
   switch (click) {

@@ -9,6 +9,7 @@
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_text.h"
 #include "resources/main_form_design.h"
+#include "tests/form/win32_box_icon.h"
 #include "tests/form/window_driver.h"
 #include "tests/win32/win32_test_support.h"
 
@@ -55,8 +56,6 @@ struct WindowDriver::Backend {
   std::vector<std::unique_ptr<win32::testing::Later>> later;
 };
 
-namespace {
-
 BoxIcon NeutralIcon(win32::BoxIcon icon) {
   switch (icon) {
     case win32::BoxIcon::Stop:
@@ -68,6 +67,8 @@ BoxIcon NeutralIcon(win32::BoxIcon icon) {
   }
   return BoxIcon::None;
 }
+
+namespace {
 
 std::string TextOfWindow(HWND window) { return win32::Utf8FromWide(win32::WindowText(window)); }
 
