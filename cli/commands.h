@@ -26,15 +26,12 @@ bool IsHelp(const std::string& arg);
 // Starts a message line on stderr with the program's name.
 std::ostream& Complain(CliContext& context);
 
-// The settings file to read: FILE of --config, which must be readable, or else the window's.
-// Reports a FILE that cannot be read and gives nullopt.
-std::optional<std::string> SettingsFileOf(const std::optional<std::string>& config,
-                                          CliContext& context);
-
 // Reads the settings file; false, after saying why, when it is there but is not read (no
-// regular file, too large, unreadable), so that a run never goes on as if it were empty.
-// name: the file as messages name it (UTF-8).
-bool LoadSettingsFile(TIniFile& file, const std::string& name, CliContext& context);
+// regular file, too large, unreadable), so that a run never goes on as if it were empty, and
+// when it must exist (named by --config: its absence would silently mean other values) but
+// does not. name: the file as messages name it (UTF-8).
+bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist,
+                      CliContext& context);
 
 enum class Option { Absent, Taken, MissingValue };
 

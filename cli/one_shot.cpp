@@ -67,20 +67,20 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   const std::optional<Invocation> call = Parse(args);
   if (!call) return BadUsage(context);
   if (call->help) return Help(context);
-  const std::optional<std::string> settingsFile = SettingsFileOf(call->config, context);
-  if (!settingsFile) return kExitUsage;
-  TIniFile file(SettingsLayerName(*settingsFile));
-  if ((!call->url || !call->name) && !LoadSettingsFile(file, *settingsFile, context))
+  const std::string settingsFile = call->config.value_or(context.settingsFile);
+  TIniFile file(SettingsLayerName(settingsFile));
+  const bool needed = !call->url || !call->name || call->config;
+  if (needed && !LoadSettingsFile(file, settingsFile, call->config.has_value(), context))
     return kExitUsage;
   const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, context);
   const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, context);
   if (!url || !name) return kExitUsage;
   if (url->empty()) {
-    Complain(context) << texts::kCliNoCheckURL << *settingsFile << '\n';
+    Complain(context) << texts::kCliNoCheckURL << settingsFile << '\n';
     return kExitUsage;
   }
   if (name->empty()) {
-    Complain(context) << texts::kCliNoUserName << *settingsFile << '\n';
+    Complain(context) << texts::kCliNoUserName << settingsFile << '\n';
     return kExitUsage;
   }
 

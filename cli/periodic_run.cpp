@@ -53,10 +53,9 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
 
   // The same values as an automatic run of the window: the settings, then the switches,
   // then the options.
-  const std::optional<std::string> settingsFile = SettingsFileOf(config, context);
-  if (!settingsFile) return kExitUsage;
-  TIniFile file(SettingsLayerName(*settingsFile));
-  if (!LoadSettingsFile(file, *settingsFile, context)) return kExitUsage;
+  const std::string settingsFile = config.value_or(context.settingsFile);
+  TIniFile file(SettingsLayerName(settingsFile));
+  if (!LoadSettingsFile(file, settingsFile, config.has_value(), context)) return kExitUsage;
   tyUserData data;
   data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
   data.UserName = file.ReadString(settings::kSystem, settings::kUsername, "");
@@ -79,11 +78,11 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
     badInterval = badInterval || !minutes;
   }
   if (data.CheckURL.empty()) {
-    Complain(context) << texts::kCliNoCheckURL << *settingsFile << '\n';
+    Complain(context) << texts::kCliNoCheckURL << settingsFile << '\n';
     return kExitUsage;
   }
   if (data.UserName.empty()) {
-    Complain(context) << texts::kCliNoUserName << *settingsFile << '\n';
+    Complain(context) << texts::kCliNoUserName << settingsFile << '\n';
     return kExitUsage;
   }
   if (badInterval) {

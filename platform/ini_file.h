@@ -15,10 +15,24 @@ class IniText;
 enum class IniFileState;
 }  // namespace rtl
 
-// A settings file that could not be read or written.
+// Why a settings file was not read or written.
+enum class IniFileError {
+  NotAFile,    // a folder, FIFO, device or socket
+  TooLarge,    // larger than a settings file may be
+  Unreadable,  // no permission, a loop of links, an I/O error
+  NotWritten,  // a save that could not be made
+};
+
+// A settings file that could not be read or written. Both programs say why from Reason, so
+// that they never tell one file two ways.
 class EIniFileException : public Exception {
  public:
-  using Exception::Exception;
+  EIniFileException(const AnsiString& message, IniFileError reason)
+      : Exception(message), reason_(reason) {}
+  IniFileError Reason() const { return reason_; }
+
+ private:
+  IniFileError reason_;
 };
 
 // The settings file: a plain INI text in code page 932. Creating it touches nothing, so a
@@ -37,8 +51,8 @@ class TIniFile {
   // Reads the file's text now. Raises EIniFileException, with a message that says why, when
   // the file exists but is not read: it is no regular file (a folder, a FIFO, a device), it
   // is larger than the settings file may be, or it cannot be read. Every read then gives
-  // its default, and the file is left as it is.
-  void Load();
+  // its default, and the file is left as it is. False when there is no file.
+  bool Load();
   // The value of section/key, at most 2047 bytes of it, or def when either is absent. Reads
   // the file first when it has not been read yet, giving the defaults for a file that Load
   // would refuse.

@@ -85,5 +85,6 @@ const char kCliCannotReadConfig[] = "cannot read the settings file ";
 const char kCliNotAFile[] = "not a regular file";
 const char kCliFileTooLarge[] = "larger than 16 MiB";
 const char kCliFileUnreadable[] = "cannot be read";
+const char kCliFileMissing[] = "no such file";
 
 }  // namespace tolvane::texts

@@ -82,5 +82,6 @@ extern const char kCliCannotReadConfig[];
 extern const char kCliNotAFile[];
 extern const char kCliFileTooLarge[];
 extern const char kCliFileUnreadable[];
+extern const char kCliFileMissing[];
 
 }  // namespace tolvane::texts

@@ -1,6 +1,8 @@
 // The settings file over its text in memory and the system's file layer (ini_file_io.h).
 #include "platform/ini_file.h"
 
+#include <optional>
+
 #include "platform/rtl/cp932.h"
 #include "platform/rtl/ini_file_io.h"
 #include "platform/rtl/ini_text.h"
@@ -14,27 +16,41 @@ namespace {
 // The Windows profile functions read into a buffer of 2048 bytes, the closing zero included.
 constexpr size_t kLongestValue = 2047;
 
-// The message pattern for a file that was not read, or nullptr for one that was (or that
-// does not exist).
-const char* ReadRefusal(rtl::IniFileState state) {
+// Why a file was not read, or nothing for one that was (or that does not exist).
+std::optional<IniFileError> ReadRefusal(rtl::IniFileState state) {
   switch (state) {
     case rtl::IniFileState::Read:
     case rtl::IniFileState::Missing:
-      return nullptr;
+      return std::nullopt;
     case rtl::IniFileState::NotAFile:
-      return rtl::texts::kNotARegularFile;
+      return IniFileError::NotAFile;
     case rtl::IniFileState::TooLarge:
-      return rtl::texts::kFileTooLarge;
+      return IniFileError::TooLarge;
     case rtl::IniFileState::Unreadable:
       break;
   }
-  return rtl::texts::kCannotReadFile;
+  return IniFileError::Unreadable;
+}
+
+const char* MessagePattern(IniFileError reason) {
+  switch (reason) {
+    case IniFileError::NotAFile:
+      return rtl::texts::kNotARegularFile;
+    case IniFileError::TooLarge:
+      return rtl::texts::kFileTooLarge;
+    case IniFileError::Unreadable:
+      return rtl::texts::kCannotReadFile;
+    case IniFileError::NotWritten:
+      break;
+  }
+  return rtl::texts::kCannotWriteFile;
 }
 
 // The path is spelled as the file system spells it (UTF-8 here); messages are code page 932.
-EIniFileException FileError(const char* pattern, const AnsiString& fileName) {
-  return EIniFileException(
-      rtl::MessageWith(pattern, rtl::Cp932FromUtf8(fileName).value_or(fileName)));
+EIniFileException FileError(IniFileError reason, const AnsiString& fileName) {
+  return EIniFileException(rtl::MessageWith(MessagePattern(reason),
+                                            rtl::Cp932FromUtf8(fileName).value_or(fileName)),
+                           reason);
 }
 
 }  // namespace
@@ -51,8 +67,10 @@ rtl::IniFileState TIniFile::ReadText() const {
   return contents.state;
 }
 
-void TIniFile::Load() {
-  if (const char* refusal = ReadRefusal(ReadText())) throw FileError(refusal, fileName_);
+bool TIniFile::Load() {
+  const rtl::IniFileState state = ReadText();
+  if (const auto refusal = ReadRefusal(state)) throw FileError(*refusal, fileName_);
+  return state == rtl::IniFileState::Read;
 }
 
 AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key,
@@ -86,7 +104,7 @@ void TIniFile::UpdateFile() {
     for (const auto& [where, value] : writes_) written->Set(where.first, where.second, value);
     return newText = written->Text();
   });
-  if (!replaced) throw FileError(rtl::texts::kCannotWriteFile, fileName_);
+  if (!replaced) throw FileError(IniFileError::NotWritten, fileName_);
   if (written) text_ = std::move(written);
   fileText_ = std::move(newText);
   writes_.clear();

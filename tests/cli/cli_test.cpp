@@ -10,6 +10,10 @@
 #include <stop_token>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/nmhttp.h"
 #include "resources/texts.h"
@@ -247,11 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "tolvane-cli: not representable in code page 932: a😀\n"},
         UsageCase{"MissingConfig",
                   {"set", "--config", "/nonexistent/other.ini"},
-                  "tolvane-cli: cannot read the settings file /nonexistent/other.ini: No such file "
-                  "or directory\n"},
+                  "tolvane-cli: cannot read the settings file /nonexistent/other.ini: no such "
+                  "file\n"},
         UsageCase{"ConfigIsAFolder",
                   {"get", "--url", "URL", "--name", "a", "--config", "/"},
-                  "tolvane-cli: cannot read the settings file /: Is a directory\n"},
+                  "tolvane-cli: cannot read the settings file /: not a regular file\n"},
         UsageCase{"NoCommand", {}, texts::kCliUsage},
         UsageCase{"UnknownCommand", {"put"}, texts::kCliUsage},
         UsageCase{
@@ -322,6 +326,30 @@ TEST_F(CliSettingsTest, AFileInAFolderOfAnyNameIsReadAndNamedAsGiven) {
   ASSERT_EQ(server_.RequestHeads().size(), 1u);
   EXPECT_TRUE(server_.RequestHeads()[0].starts_with("GET /own.cgi?set=bob "));
 }
+
+#ifndef _WIN32
+// A settings file is judged once, by the settings layer, whether it is the program's own or
+// named by --config: a FIFO is never waited on, and a loop of links is unreadable, as the
+// window says, not "no regular file".
+TEST_F(CliSettingsTest, AFileIsJudgedTheSameWayHoweverItIsNamed) {
+  const std::string fifo = folder_ / "fifo.ini";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string loop = folder_ / "loop.ini";
+  std::filesystem::create_symlink(loop, loop);
+  for (const auto& [file, why] : {std::pair{fifo, "not a regular file"},
+                                  std::pair{loop, "cannot be read"}}) {
+    const std::string message =
+        "tolvane-cli: cannot read the settings file " + file + ": " + why + "\n";
+    const CliRun own = RunWith({"get"}, file);
+    EXPECT_EQ(own.status, kExitUsage);
+    EXPECT_EQ(own.err, message);
+    const CliRun named = RunWith({"set", "--url", "URL", "--name", "a", "--config", file});
+    EXPECT_EQ(named.status, kExitUsage);
+    EXPECT_EQ(named.err, message);
+  }
+  EXPECT_TRUE(server_.RequestHeads().empty());
+}
+#endif
 
 // A folder in the settings file's place is said to be no settings file, not taken as an
 // empty one; a command that needs nothing from the file does not look at it.
@@ -436,8 +464,7 @@ TEST_F(CliSettingsTest, PeriodicRunReportsMissingAndBadValues) {
       {{"run", url, "/Nalice", "--interval", "5 min"},
        "tolvane-cli: the interval is not a whole number of minutes\n"},
       {{"run", url, "/Nalice", "--config", "/nonexistent/x.ini"},
-       "tolvane-cli: cannot read the settings file /nonexistent/x.ini: No such file or "
-       "directory\n"},
+       "tolvane-cli: cannot read the settings file /nonexistent/x.ini: no such file\n"},
       {{"run", url, "/Nalice", "--confg", "x.ini"}, texts::kCliUsage},
       {{"run", url, "/Nalice", "--interval"}, texts::kCliUsage},
   };
