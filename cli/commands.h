@@ -30,8 +30,7 @@ std::ostream& Complain(CliContext& context);
 // regular file, too large, unreadable), so that a run never goes on as if it were empty, and
 // when it must exist (named by --config: its absence would silently mean other values) but
 // does not. name: the file as messages name it (UTF-8).
-bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist,
-                      CliContext& context);
+bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist, CliContext& context);
 
 enum class Option { Absent, Taken, MissingValue };
 

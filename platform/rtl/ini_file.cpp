@@ -48,9 +48,9 @@ const char* MessagePattern(IniFileError reason) {
 
 // The path is spelled as the file system spells it (UTF-8 here); messages are code page 932.
 EIniFileException FileError(IniFileError reason, const AnsiString& fileName) {
-  return EIniFileException(rtl::MessageWith(MessagePattern(reason),
-                                            rtl::Cp932FromUtf8(fileName).value_or(fileName)),
-                           reason);
+  return EIniFileException(
+      rtl::MessageWith(MessagePattern(reason), rtl::Cp932FromUtf8(fileName).value_or(fileName)),
+      reason);
 }
 
 }  // namespace

@@ -336,8 +336,8 @@ TEST_F(CliSettingsTest, AFileIsJudgedTheSameWayHoweverItIsNamed) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string loop = folder_ / "loop.ini";
   std::filesystem::create_symlink(loop, loop);
-  for (const auto& [file, why] : {std::pair{fifo, "not a regular file"},
-                                  std::pair{loop, "cannot be read"}}) {
+  for (const auto& [file, why] :
+       {std::pair{fifo, "not a regular file"}, std::pair{loop, "cannot be read"}}) {
     const std::string message =
         "tolvane-cli: cannot read the settings file " + file + ": " + why + "\n";
     const CliRun own = RunWith({"get"}, file);
