@@ -128,10 +128,9 @@ class TfrmMain {
   void cmdManualGetClick();
   void NMHTTP1Success(CmdType Cmd);
   void NMHTTP1Failure(CmdType Cmd);
-  // Sends one request and shows its reply in the status box, or an NG text when the service
-  // answered with a failure status or the exchange did not come to an outcome.
-  service::RequestOutcome RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
-                                     const AnsiString& UserName);
+  // Sends one request and shows what it came to; true when the service answered with success.
+  bool RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
+                  const AnsiString& UserName);
   // Takes the two boxes into UserData and answers missing input; true when both are given.
   bool TakeRequestInput();
   // Whether a request waits; what meets it is decided beside this.

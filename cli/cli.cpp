@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "cli/service_client.h"
 #include "resources/texts.h"
 
 namespace tolvane::cli {
@@ -34,6 +35,18 @@ bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist,
   }
   Complain(context) << texts::kCliCannotReadConfig << name << ": " << why << '\n';
   return false;
+}
+
+int ReportResult(const service::RequestResult& result, CliContext& context, const char* request) {
+  if (result.Succeeded()) return kExitSuccess;
+  std::ostream& line = Complain(context);
+  if (request != nullptr) line << request << ": ";
+  if (result.outcome == service::RequestOutcome::Failure) {
+    line << texts::kCliFailureStatus << result.statusCode << '\n';
+    return kExitFailureStatus;
+  }
+  line << ToUtf8(result.status) << ": " << ToUtf8(result.cause) << '\n';
+  return kExitTransportError;
 }
 
 Option TakeOption(const std::vector<std::string>& args, std::size_t& i, const char* name,

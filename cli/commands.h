@@ -7,6 +7,7 @@
 
 #include "cli/cli.h"
 #include "platform/ini_file.h"
+#include "service/request.h"
 
 namespace tolvane::cli {
 
@@ -31,6 +32,12 @@ std::ostream& Complain(CliContext& context);
 // when it must exist (named by --config: its absence would silently mean other values) but
 // does not. name: the file as messages name it (UTF-8).
 bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist, CliContext& context);
+
+// Says on stderr, in one line, why a request did not succeed: the status the service
+// answered with, or the window's NG text and the cause. request, when given, names which
+// request of a pair it was. Returns the exit status of the result.
+int ReportResult(const service::RequestResult& result, CliContext& context,
+                 const char* request = nullptr);
 
 enum class Option { Absent, Taken, MissingValue };
 

@@ -12,7 +12,6 @@ namespace tolvane::cli {
 namespace {
 
 using service::RequestKind;
-using service::RequestOutcome;
 
 struct Invocation {
   RequestKind kind = RequestKind::Set;
@@ -85,20 +84,10 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   }
 
   ServiceClient client(context.wait);
-  ShownTexts shown;
-  switch (client.Send(call->kind, *url, *name, shown)) {
-    case RequestOutcome::Error:
-      Complain(context) << ToUtf8(texts::kNetworkError) << ": " << ToUtf8(client.ErrorCause())
-                        << '\n';
-      return kExitTransportError;
-    case RequestOutcome::Failure:
-      Complain(context) << texts::kCliFailureStatus << client.StatusCode() << '\n';
-      return kExitFailureStatus;
-    case RequestOutcome::Success:
-      break;
-  }
+  const service::RequestResult result = client.Send(call->kind, *url, *name);
+  if (!result.Succeeded()) return ReportResult(result, context);
   const bool showAddress = call->kind == RequestKind::Get && !call->reply;
-  PrintLine(context.out, ToUtf8(showAddress ? shown.address : shown.status));
+  PrintLine(context.out, ToUtf8(showAddress ? result.address.value_or("") : result.status));
   return kExitSuccess;
 }
 

@@ -93,18 +93,26 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   const std::unique_ptr<Ticker> ticker =
       context.makeTicker(std::chrono::milliseconds(autorun::kTickMilliseconds));
   ServiceClient client(context.wait);
-  ShownTexts shown;
-  // A stop request ends the request in progress; a pair cut short sends nothing more and
-  // shows no line, and the run ends at the ticker.
+  // A stop request ends the request in progress; a pair cut short sends nothing more, shows
+  // no line and no cause, and the run ends at the ticker.
   const std::stop_token stop = context.wait.StopToken();
+  // What the window's status and address boxes would show: each request changes them as it
+  // changes the boxes, and a request that fails also says why on stderr, for the journal.
+  AnsiString status, address;
+  const auto send = [&](RequestKind kind) {
+    const service::RequestResult result = client.Send(kind, data.CheckURL, data.UserName);
+    status = result.status;
+    if (result.address) address = *result.address;
+    if (!result.Succeeded() && !stop.stop_requested())
+      ReportResult(result, context, kind == RequestKind::Set ? "set" : "get");
+  };
   const auto sendPair = [&] {
-    client.Send(RequestKind::Set, data.CheckURL, data.UserName, shown);
+    send(RequestKind::Set);
     if (stop.stop_requested()) return;
-    client.Send(RequestKind::Get, data.CheckURL, data.UserName, shown);
+    send(RequestKind::Get);
     if (stop.stop_requested()) return;
     context.out << ToUtf8(autorun::LastUpdateText(context.clock())) << '\t'
-                << ToUtf8(OnOneLine(shown.status)) << '\t' << ToUtf8(OnOneLine(shown.address))
-                << std::endl;
+                << ToUtf8(OnOneLine(status)) << '\t' << ToUtf8(OnOneLine(address)) << std::endl;
   };
   sendPair();
   std::int32_t elapsedMinutes = 0;

@@ -1,52 +1,27 @@
 #include "app/frm_main.h"
-#include "platform/rtl/strings.h"
 #include "resources/texts.h"
-#include "service/reply_fields.h"
 #include "service/request.h"
 
 namespace tolvane {
 
 using service::RequestKind;
-using service::RequestOutcome;
 
-// A failure status is shown as one, so that the reply of an earlier request never reads as
-// this request's.
-RequestOutcome TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
-                                    const AnsiString& UserName) {
-  const RequestOutcome outcome =
+// The window only shows what the request came to.
+bool TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
+                          const AnsiString& UserName) {
+  const service::RequestResult result =
       service::SendRequest(NMHTTP1, HttpResult, RequestTimeOut, kind, CheckURL, UserName);
-  switch (outcome) {
-    case RequestOutcome::Error:
-      txtStatus.SetText(texts::kNetworkError);
-      break;
-    case RequestOutcome::Failure:
-      txtStatus.SetText(texts::kFailureStatusPrefix + rtl::IntToStr(NMHTTP1.StatusCode()) +
-                        texts::kFailureStatusSuffix);
-      break;
-    case RequestOutcome::Success:
-      txtStatus.SetText(service::StatusText(NMHTTP1.Body));
-      break;
-  }
-  return outcome;
+  txtStatus.SetText(result.status);
+  if (result.address) txtIPAddress.SetText(*result.address);
+  return result.Succeeded();
 }
 
 bool TfrmMain::SetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName) {
-  return RunRequest(RequestKind::Set, CheckURL, UserName) == RequestOutcome::Success;
+  return RunRequest(RequestKind::Set, CheckURL, UserName);
 }
 
 bool TfrmMain::GetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName) {
-  switch (RunRequest(RequestKind::Get, CheckURL, UserName)) {
-    case RequestOutcome::Error:
-      return false;
-    case RequestOutcome::Failure:
-      txtIPAddress.SetText("");
-      return false;
-    case RequestOutcome::Success:
-      break;
-  }
-  // The address is read back from the box, so it is cut where the box's text ends.
-  txtIPAddress.SetText(service::AddressText(txtStatus.Text()));
-  return true;
+  return RunRequest(RequestKind::Get, CheckURL, UserName);
 }
 
 bool TfrmMain::TakeRequestInput() {

@@ -2,6 +2,10 @@
 
 #include <exception>
 
+#include "platform/rtl/strings.h"
+#include "resources/texts.h"
+#include "service/reply_fields.h"
+
 namespace tolvane::service {
 
 namespace {
@@ -16,33 +20,49 @@ AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
   return checkURL + (kind == RequestKind::Set ? "?set=" : "?get=") + userName;
 }
 
-RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
-                           const AnsiString& checkURL, const AnsiString& userName,
-                           AnsiString* cause) {
-  // One request at a time: the one in progress keeps its result and its client settings.
-  if (client.Busy()) {
-    if (cause != nullptr) *cause = "another request is in progress";
-    return RequestOutcome::Error;
+RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
+                             const AnsiString& body) {
+  RequestResult result;
+  result.statusCode = statusCode;
+  if (succeeded) {
+    result.outcome = RequestOutcome::Success;
+    result.status = StatusText(body);
+    if (kind == RequestKind::Get) result.address = AddressText(result.status);
+  } else {
+    result.outcome = RequestOutcome::Failure;
+    result.status =
+        texts::kFailureStatusPrefix + rtl::IntToStr(statusCode) + texts::kFailureStatusSuffix;
+    if (kind == RequestKind::Get) result.address = AnsiString();
   }
+  return result;
+}
+
+RequestResult ErrorResult(AnsiString cause) {
+  RequestResult result;
+  result.outcome = RequestOutcome::Error;
+  result.status = texts::kNetworkError;
+  result.cause = std::move(cause);
+  return result;
+}
+
+RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
+                          const AnsiString& checkURL, const AnsiString& userName) {
+  // One request at a time: the one in progress keeps its result and its client settings.
+  if (client.Busy()) return ErrorResult("another request is in progress");
   const AnsiString address = RequestAddress(checkURL, kind, userName);
   httpResult = kPending;
   client.TimeOut = timeOut;
-  client.InputFileMode = false;
-  client.OutputFileMode = false;
-  client.ReportLevel = 2;
   // Whatever stops the exchange (the network, a refusal, a thread that could not start)
   // ends the request the same way.
   try {
     client.Get(address);
   } catch (const std::exception& error) {
-    if (cause != nullptr) *cause = error.what();
-    return RequestOutcome::Error;
+    return ErrorResult(error.what());
   } catch (...) {
-    if (cause != nullptr) *cause = "unknown error";
-    return RequestOutcome::Error;
+    return ErrorResult("unknown error");
   }
   // A normal return has raised exactly one outcome event, so the result is no longer pending.
-  return httpResult == kSuccess ? RequestOutcome::Success : RequestOutcome::Failure;
+  return AnsweredResult(kind, httpResult == kSuccess, client.StatusCode(), client.Body);
 }
 
 }  // namespace tolvane::service

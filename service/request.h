@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/ansi_string.h"
 #include "platform/rtl/nmhttp.h"
@@ -17,16 +18,40 @@ AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind, const An
 constexpr int kRequestTimeOut = 20000;
 
 enum class RequestOutcome {
-  Success,  // the service answered; the reply body is in the client's Body
+  Success,  // the service answered
   Failure,  // the service answered with a failure status
   Error,    // the exchange did not come to an outcome (network, time-out, refusal)
 };
 
+// What a request came to, and what the window and the command line show of it. Both only
+// show this: the rule for what a reply shows lives in MakeResult and nowhere else.
+struct RequestResult {
+  RequestOutcome outcome = RequestOutcome::Error;
+  int statusCode = 0;  // of an answered request
+  // The status box's text: the reply, or the NG text of a failure status or of an error.
+  AnsiString status;
+  // The address box's text after the request; nothing when the box keeps what it showed
+  // (a set, and a get that did not come to an outcome).
+  std::optional<AnsiString> address;
+  // What stopped an exchange that ended in an error, in the client's words (English).
+  AnsiString cause;
+
+  bool Succeeded() const { return outcome == RequestOutcome::Success; }
+};
+
 // Sends one request: marks httpResult pending (-1), sets the client up and calls it. The
-// client's outcome events must set httpResult: 0 on success, 1 on failure. On Error, cause
-// (when given) receives what stopped the exchange, in the client's words.
-RequestOutcome SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
-                           const AnsiString& checkURL, const AnsiString& userName,
-                           AnsiString* cause = nullptr);
+// client's outcome events must set httpResult: 0 on success, 1 on failure.
+RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
+                          const AnsiString& checkURL, const AnsiString& userName);
+
+// The result of an exchange that came to an outcome. A failure status is shown as one, so
+// that the reply of an earlier request never reads as this request's, and a failed get
+// empties the address, which the service no longer vouches for. A get's address is the
+// first of exactly two fields of the reply, and empty otherwise.
+RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
+                             const AnsiString& body);
+// The result of an exchange that did not come to an outcome: the address stays as it was,
+// since nothing was learnt about it.
+RequestResult ErrorResult(AnsiString cause);
 
 }  // namespace tolvane::service

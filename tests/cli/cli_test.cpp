@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -489,6 +490,31 @@ TEST_F(CliSettingsTest, PeriodicRunTakesOptionsOverSettingsAndSwitches) {
   ASSERT_EQ(heads.size(), 6u);  // at once, then on the second and fourth tick
   EXPECT_TRUE(heads[0].starts_with("GET /r.cgi?set=\x83\x86\x81\x5B\x83\x55\x81\x5B\x96\xBC "))
       << heads[0];
+}
+
+// Each run's line shows what the window's boxes would show after its pair, and each failed
+// request says why on stderr: a service that fails is never reported as the last good reply.
+TEST(CliTest, PeriodicRunShowsFailuresAsTheWindowDoesAndNamesTheirCause) {
+  std::atomic<int> served = 0;
+  LoopbackServer server([&served](LoopbackServer::Connection& c) {
+    const int pair = served++ / 2;
+    if (pair == 0) c.Send(kOk + "203.0.113.7,x");
+    if (pair == 2) c.Send("HTTP/1.0 404 Not Found\r\n\r\nno such name");
+  });
+  const CliRun run =
+      RunWith({"run", "/I1", "/Nalice", "/U" + server.BaseUrl() + "/r.cgi"}, kSettingsFile, 2);
+  EXPECT_EQ(run.status, 0);
+  const std::string time = "最終更新 2026年12月15日 09時05分07秒\t";
+  EXPECT_EQ(run.out, time + "203.0.113.7,x\t203.0.113.7\n" +
+                         // Nothing was learnt of the address: it stays.
+                         time + "NG:ネットワークへの接続状況を確認してください\t203.0.113.7\n" +
+                         time + "NG:サーバーがエラーを返しました(HTTP 404)\t\n");
+  const std::string unreached =
+      ": NG:ネットワークへの接続状況を確認してください: The server closed the connection without "
+      "a reply\n";
+  EXPECT_EQ(run.err, "tolvane-cli: set" + unreached + "tolvane-cli: get" + unreached +
+                         "tolvane-cli: set: the service answered with HTTP status 404\n"
+                         "tolvane-cli: get: the service answered with HTTP status 404\n");
 }
 
 TEST_F(CliSettingsTest, PeriodicRunKeepsEachRunOnOneLine) {
