@@ -4,13 +4,13 @@
 #include <functional>
 #include <memory>
 
-#include "app/user_data.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/rtl/nmhttp.h"
 #include "platform/version_info.h"
 #include "service/request.h"
+#include "settings/user_data.h"
 
 namespace tolvane {
 
@@ -108,8 +108,6 @@ class TfrmMain {
   void OpenSettings();
   void LoadSettings();
   void SaveSettings();
-  void LoadList(const char* section, TStringList& list, TComboBox& box);
-  void SaveList(const char* section, const TStringList& list);
 
   // Remembered entries (settings/).
   bool AddToList(const AnsiString& Text, TStringList& List);

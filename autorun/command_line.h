@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/user_data.h"
+#include "settings/user_data.h"
 
 namespace tolvane::autorun {
 

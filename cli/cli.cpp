@@ -4,7 +4,10 @@
 
 #include "cli/commands.h"
 #include "cli/service_client.h"
+#include "cli/settings_file_name.h"
+#include "platform/rtl/cp932.h"
 #include "resources/texts.h"
+#include "settings/settings_values.h"
 
 namespace tolvane::cli {
 
@@ -35,6 +38,38 @@ bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist,
   }
   Complain(context) << texts::kCliCannotReadConfig << name << ": " << why << '\n';
   return false;
+}
+
+bool ReadSettings(const std::optional<std::string>& config, bool mustLoad, tyUserData& data,
+                  CliContext& context) {
+  const std::string name = config.value_or(context.settingsFile);
+  TIniFile file(SettingsLayerName(name));
+  if (mustLoad || config) {
+    if (!LoadSettingsFile(file, name, config.has_value(), context)) return false;
+    settings::ReadUserData(file, data);
+  }
+  return true;
+}
+
+bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliContext& context) {
+  if (!given) return true;
+  const std::optional<AnsiString> converted = rtl::Cp932FromUtf8(*given);
+  if (!converted) {
+    Complain(context) << texts::kCliNotCp932 << *given << '\n';
+    return false;
+  }
+  value = *converted;
+  return true;
+}
+
+bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& config,
+                     CliContext& context) {
+  const char* missing = data.CheckURL.empty()   ? texts::kCliNoCheckURL
+                        : data.UserName.empty() ? texts::kCliNoUserName
+                                                : nullptr;
+  if (missing != nullptr)
+    Complain(context) << missing << config.value_or(context.settingsFile) << '\n';
+  return missing == nullptr;
 }
 
 int ReportResult(const service::RequestResult& result, CliContext& context, const char* request) {

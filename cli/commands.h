@@ -8,6 +8,7 @@
 #include "cli/cli.h"
 #include "platform/ini_file.h"
 #include "service/request.h"
+#include "settings/user_data.h"
 
 namespace tolvane::cli {
 
@@ -38,6 +39,17 @@ bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist, C
 // request of a pair it was. Returns the exit status of the result.
 int ReportResult(const service::RequestResult& result, CliContext& context,
                  const char* request = nullptr);
+
+// Reads the values of the settings file into data: an empty file's when the file need not
+// be read (mustLoad false and no --config). False, after saying why, as LoadSettingsFile.
+bool ReadSettings(const std::optional<std::string>& config, bool mustLoad, tyUserData& data,
+                  CliContext& context);
+// Replaces value by an option's, given in UTF-8, in code page 932; false, after saying so,
+// when code page 932 cannot hold it.
+bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliContext& context);
+// Whether data names a check URL and a user name; says which is missing otherwise.
+bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& config,
+                     CliContext& context);
 
 enum class Option { Absent, Taken, MissingValue };
 

@@ -2,10 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/service_client.h"
-#include "cli/settings_file_name.h"
-#include "platform/rtl/cp932.h"
 #include "resources/texts.h"
-#include "settings/settings_layout.h"
 
 namespace tolvane::cli {
 
@@ -45,15 +42,6 @@ std::optional<Invocation> Parse(const std::vector<std::string>& args) {
   return call;
 }
 
-// A value from the command line in code page 932, or from the settings file as stored.
-std::optional<AnsiString> Setting(const std::optional<std::string>& given, const TIniFile& file,
-                                  const char* key, CliContext& context) {
-  if (!given) return file.ReadString(settings::kSystem, key, "");
-  std::optional<AnsiString> value = rtl::Cp932FromUtf8(*given);
-  if (!value) Complain(context) << texts::kCliNotCp932 << *given << '\n';
-  return value;
-}
-
 // The reply as it came, on a line of its own: a reply that ends its line gets no second end.
 void PrintLine(std::ostream& out, const std::string& text) {
   out << text;
@@ -66,25 +54,15 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   const std::optional<Invocation> call = Parse(args);
   if (!call) return BadUsage(context);
   if (call->help) return Help(context);
-  const std::string settingsFile = call->config.value_or(context.settingsFile);
-  TIniFile file(SettingsLayerName(settingsFile));
-  const bool needed = !call->url || !call->name || call->config;
-  if (needed && !LoadSettingsFile(file, settingsFile, call->config.has_value(), context))
+  tyUserData data;
+  if (!ReadSettings(call->config, !call->url || !call->name, data, context)) return kExitUsage;
+  if (!TakeGiven(call->url, data.CheckURL, context) ||
+      !TakeGiven(call->name, data.UserName, context) ||
+      !HasRequestInput(data, call->config, context))
     return kExitUsage;
-  const std::optional<AnsiString> url = Setting(call->url, file, settings::kCheckURL, context);
-  const std::optional<AnsiString> name = Setting(call->name, file, settings::kUsername, context);
-  if (!url || !name) return kExitUsage;
-  if (url->empty()) {
-    Complain(context) << texts::kCliNoCheckURL << settingsFile << '\n';
-    return kExitUsage;
-  }
-  if (name->empty()) {
-    Complain(context) << texts::kCliNoUserName << settingsFile << '\n';
-    return kExitUsage;
-  }
 
   ServiceClient client(context.wait);
-  const service::RequestResult result = client.Send(call->kind, *url, *name);
+  const service::RequestResult result = client.Send(call->kind, data.CheckURL, data.UserName);
   if (!result.Succeeded()) return ReportResult(result, context);
   const bool showAddress = call->kind == RequestKind::Get && !call->reply;
   PrintLine(context.out, ToUtf8(showAddress ? result.address.value_or("") : result.status));

@@ -6,12 +6,10 @@
 #include "autorun/tick.h"
 #include "cli/commands.h"
 #include "cli/service_client.h"
-#include "cli/settings_file_name.h"
 #include "platform/rtl/cp932.h"
 #include "platform/rtl/int_conversion.h"
 #include "platform/rtl/strings.h"
 #include "resources/texts.h"
-#include "settings/settings_layout.h"
 
 namespace tolvane::cli {
 
@@ -53,38 +51,18 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
 
   // The same values as an automatic run of the window: the settings, then the switches,
   // then the options.
-  const std::string settingsFile = config.value_or(context.settingsFile);
-  TIniFile file(SettingsLayerName(settingsFile));
-  if (!LoadSettingsFile(file, settingsFile, config.has_value(), context)) return kExitUsage;
   tyUserData data;
-  data.CheckURL = file.ReadString(settings::kSystem, settings::kCheckURL, "");
-  data.UserName = file.ReadString(settings::kSystem, settings::kUsername, "");
-  data.Interval = rtl::StrToIntDef(file.ReadString(settings::kTimer, settings::kInterval, ""),
-                                   settings::kDefaultInterval);
+  if (!ReadSettings(config, true, data, context)) return kExitUsage;
   bool badInterval = false;
   autorun::ReadSwitches(switches, data, badInterval);
-  for (auto [given, value] : {std::pair{&url, &data.CheckURL}, std::pair{&name, &data.UserName}}) {
-    if (!*given) continue;
-    const std::optional<AnsiString> converted = rtl::Cp932FromUtf8(**given);
-    if (!converted) {
-      Complain(context) << texts::kCliNotCp932 << **given << '\n';
-      return kExitUsage;
-    }
-    *value = *converted;
-  }
+  if (!TakeGiven(url, data.CheckURL, context) || !TakeGiven(name, data.UserName, context))
+    return kExitUsage;
   if (interval) {
     const std::optional<std::int32_t> minutes = rtl::TryStrToInt(*interval);
     if (minutes) data.Interval = *minutes;
     badInterval = badInterval || !minutes;
   }
-  if (data.CheckURL.empty()) {
-    Complain(context) << texts::kCliNoCheckURL << settingsFile << '\n';
-    return kExitUsage;
-  }
-  if (data.UserName.empty()) {
-    Complain(context) << texts::kCliNoUserName << settingsFile << '\n';
-    return kExitUsage;
-  }
+  if (!HasRequestInput(data, config, context)) return kExitUsage;
   if (badInterval) {
     Complain(context) << texts::kCliBadInterval << '\n';
     return kExitUsage;

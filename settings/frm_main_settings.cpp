@@ -1,17 +1,12 @@
-#include <algorithm>
+#include <utility>
 
 #include "app/frm_main.h"
 #include "platform/rtl/file_names.h"
 #include "platform/rtl/int_conversion.h"
 #include "platform/rtl/settings_location.h"
-#include "platform/rtl/strings.h"
-#include "settings/settings_layout.h"
+#include "settings/settings_values.h"
 
 namespace tolvane {
-
-using rtl::IntToStr;
-using rtl::StrToIntDef;
-namespace layout = settings;
 
 void TfrmMain::OpenSettings() {
   // Beside the executable where the user may write there, or else the user's own file.
@@ -33,24 +28,10 @@ void TfrmMain::LoadSettings() {
   } catch (const EIniFileException& e) {
     Application.ShowException(e.Message());
   }
-  UserData.CheckURL = IniFile->ReadString(layout::kSystem, layout::kCheckURL, "");
-  UserData.UserName = IniFile->ReadString(layout::kSystem, layout::kUsername, "");
-  UserData.Interval = StrToIntDef(IniFile->ReadString(layout::kTimer, layout::kInterval, ""),
-                                  layout::kDefaultInterval);
-  LoadList(layout::kCheckURLSection, *UserData.CheckURLList, comboCheckURL);
-  LoadList(layout::kUserSection, *UserData.UserNameList, comboUserName);
-  comboCheckURL.SetText(UserData.CheckURL);
-  comboUserName.SetText(UserData.UserName);
-  txtInterval.SetText(IntToStr(UserData.Interval));
-}
-
-void TfrmMain::LoadList(const char* section, TStringList& list, TComboBox& box) {
-  const std::int32_t count = std::min(
-      StrToIntDef(IniFile->ReadString(section, layout::kCount, ""), 0), layout::kMaxListEntries);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const AnsiString entry = IniFile->ReadString(section, IntToStr(i), "");
-    list.Add(entry);
-    box.AddItem(entry);
+  settings::ReadUserData(*IniFile, UserData);
+  for (const auto& [list, box] : {std::pair{UserData.CheckURLList.get(), &comboCheckURL},
+                                  std::pair{UserData.UserNameList.get(), &comboUserName}}) {
+    for (int i = 0; i < list->Count(); ++i) box->AddItem((*list)[i]);
   }
 }
 
@@ -58,17 +39,8 @@ void TfrmMain::SaveSettings() {
   UserData.CheckURL = comboCheckURL.Text();
   UserData.UserName = comboUserName.Text();
   UserData.Interval = rtl::StrToInt(txtInterval.Text());
-  IniFile->WriteString(layout::kSystem, layout::kCheckURL, UserData.CheckURL);
-  IniFile->WriteString(layout::kSystem, layout::kUsername, UserData.UserName);
-  IniFile->WriteString(layout::kTimer, layout::kInterval, IntToStr(UserData.Interval));
-  SaveList(layout::kCheckURLSection, *UserData.CheckURLList);
-  SaveList(layout::kUserSection, *UserData.UserNameList);
+  settings::WriteUserData(*IniFile, UserData);
   IniFile->UpdateFile();
-}
-
-void TfrmMain::SaveList(const char* section, const TStringList& list) {
-  IniFile->WriteString(section, layout::kCount, IntToStr(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) IniFile->WriteString(section, IntToStr(i), list[i]);
 }
 
 }  // namespace tolvane
