@@ -16,6 +16,7 @@
 #include "cli/cli.h"
 #include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
+#include "platform/rtl/settings_location.h"
 
 namespace {
 
@@ -113,10 +114,13 @@ int main() {
   // Requested by the console's control events; the run's requests wait on it too.
   std::stop_source stop;
   tolvane::TBlockingWait wait(stop.get_token());
+  // The window program's settings file, chosen by the same rule as the window's.
+  const tolvane::rtl::SettingsChoice settings = tolvane::rtl::ChooseSettingsFile(
+      SettingsFileBesideThisProgram(), tolvane::rtl::ThisProcess());
   tolvane::cli::CliContext context{.out = outStream,
                                    .err = errStream,
                                    .wait = wait,
-                                   .settingsFile = SettingsFileBesideThisProgram(),
+                                   .settingsFile = tolvane::rtl::SettingsFileToRead(settings),
                                    .makeTicker = [&stop](std::chrono::milliseconds period) {
                                      return std::make_unique<tolvane::cli::SignalTicker>(stop,
                                                                                          period);

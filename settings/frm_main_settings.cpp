@@ -12,7 +12,14 @@ void TfrmMain::OpenSettings() {
   // Beside the executable where the user may write there, or else the user's own file.
   const rtl::SettingsChoice place = rtl::ChooseSettingsFile(
       rtl::ChangeFileExt(Application.ExeName(), ".ini"), rtl::ThisProcess());
-  rtl::PrepareSettingsFile(place);
+  // Starting values that cannot be taken are said as a read of them says it.
+  if (!rtl::PrepareSettingsFile(place)) {
+    try {
+      TIniFile(place.seed).Load();
+    } catch (const EIniFileException& e) {
+      Application.ShowException(e.Message());
+    }
+  }
   IniFileName = place.file;
   UserData.CheckURLList = std::make_unique<TStringList>();
   UserData.UserNameList = std::make_unique<TStringList>();

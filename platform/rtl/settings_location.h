@@ -30,9 +30,10 @@ struct SettingsChoice {
 SettingsChoice ChooseSettingsFile(const std::string& beside, const SettingsEnvironment& env);
 
 // Makes the chosen file ready for writing: a per-user file gets its folder and, the first
-// time, the starting values of the seed. Failures are left to the first write, which names
-// the file.
-void PrepareSettingsFile(const SettingsChoice& choice);
+// time, the starting values of the seed. False when the seed is there but is not read (no
+// regular file, too large, unreadable): the user then starts from the defaults, and the
+// caller says why. Failures to write are left to the first save, which names the file.
+bool PrepareSettingsFile(const SettingsChoice& choice);
 
 // The file a reader that never writes takes its values from: the chosen file, or its seed
 // while the chosen file does not exist yet.

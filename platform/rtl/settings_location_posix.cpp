@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "platform/rtl/settings_location.h"
+
+#include "platform/rtl/ini_file_io.h"
 
 namespace tolvane::rtl {
 namespace fs = std::filesystem;
@@ -39,22 +39,17 @@ void MakeFolders(const fs::path& folder) {
   ::mkdir(folder.c_str(), 0700);
 }
 
-// The seed's bytes in a new file of the user's own (with the user's own permissions, not
-// the seed's read-only ones), moved into place whole.
-void CopySeed(const std::string& seed, const std::string& file) {
-  std::ifstream in(seed, std::ios::binary);
-  if (!in) return;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string draft = file + ".new";
-  {
-    std::ofstream out(draft, std::ios::binary | std::ios::trunc);
-    out << bytes.str();
-    out.flush();
-    if (!out) return;
-  }
-  std::error_code error;
-  fs::rename(draft, file, error);
+// The seed's text in the user's own new file, read with the checks of every read (a FIFO is
+// never waited on, a device or a huge file never read) and written by the one crash-safe
+// replace, with the user's own permissions rather than the seed's read-only ones. A user's
+// file that appeared meanwhile is kept.
+bool CopySeed(const std::string& seed, const std::string& file) {
+  const IniFileContents contents = ReadIniFile(seed);
+  if (contents.state == IniFileState::Missing) return true;
+  if (contents.state != IniFileState::Read) return false;
+  ReplaceIniFile(
+      file, [&](const AnsiString& current) { return current.empty() ? contents.text : current; });
+  return true;
 }
 
 }  // namespace
@@ -79,10 +74,11 @@ SettingsChoice ChooseSettingsFile(const std::string& beside, const SettingsEnvir
   return {(config / "tolvane" / "tolvane.ini").string(), besideExists ? beside : ""};
 }
 
-void PrepareSettingsFile(const SettingsChoice& choice) {
+bool PrepareSettingsFile(const SettingsChoice& choice) {
   MakeFolders(fs::path(choice.file).parent_path());
   std::error_code error;
-  if (!choice.seed.empty() && !fs::exists(choice.file, error)) CopySeed(choice.seed, choice.file);
+  if (choice.seed.empty() || fs::exists(choice.file, error)) return true;
+  return CopySeed(choice.seed, choice.file);
 }
 
 const std::string& SettingsFileToRead(const SettingsChoice& choice) {

@@ -13,7 +13,7 @@ SettingsChoice ChooseSettingsFile(const std::string& beside, const SettingsEnvir
   return {beside, ""};
 }
 
-void PrepareSettingsFile(const SettingsChoice&) {}
+bool PrepareSettingsFile(const SettingsChoice&) { return true; }
 
 const std::string& SettingsFileToRead(const SettingsChoice& choice) { return choice.file; }
 

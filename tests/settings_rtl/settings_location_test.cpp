@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include "tests/support/scratch_dir.h"
 
@@ -75,7 +77,7 @@ TEST_F(PerUserSettingsTest, TheFirstStartTakesTheSeedOnceAsAWritableFile) {
   fs::permissions(seed_, fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(SettingsFileToRead(Choice()), seed_);
 
-  PrepareSettingsFile(Choice());
+  EXPECT_TRUE(PrepareSettingsFile(Choice()));
   const fs::path file = Choice().file;
   EXPECT_EQ(FileBytes(file), "[System]\r\nCheckURL=http://a/\r\n");
   EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
@@ -87,6 +89,32 @@ TEST_F(PerUserSettingsTest, TheFirstStartTakesTheSeedOnceAsAWritableFile) {
   WriteFileBytes(file, "[System]\r\nCheckURL=http://mine/\r\n");
   PrepareSettingsFile(Choice());
   EXPECT_EQ(FileBytes(file), "[System]\r\nCheckURL=http://mine/\r\n");
+}
+
+// Starting values are read as every settings file is: what is no settings file is never
+// waited on, read whole or copied, and the user's file is not made from it.
+TEST_F(PerUserSettingsTest, ASeedThatIsNoSettingsFileIsRefusedAtOnce) {
+  const std::pair<const char*, std::function<void(const std::string&)>> seeds[] = {
+      {"link to an endless device",
+       [](const std::string& seed) { fs::create_symlink("/dev/zero", seed); }},
+      {"FIFO", [](const std::string& seed) { ASSERT_EQ(::mkfifo(seed.c_str(), 0400), 0); }},
+      {"file over the size bound",
+       [](const std::string& seed) {
+         WriteFileBytes(seed, "[System]\r\n");
+         fs::resize_file(seed, 60 << 20);  // sparse: nothing is written
+       }},
+  };
+  for (const auto& [title, make] : seeds) {
+    ScratchDir folder;
+    const SettingsChoice choice{(folder.path() / "config/tolvane/tolvane.ini").string(),
+                                folder / "tolvane.ini"};
+    make(choice.seed);
+    EXPECT_FALSE(PrepareSettingsFile(choice)) << title;
+    EXPECT_FALSE(fs::exists(choice.file)) << title;
+    for (const auto& entry : fs::directory_iterator(fs::path(choice.file).parent_path())) {
+      ADD_FAILURE() << title << " left " << entry.path();
+    }
+  }
 }
 
 TEST_F(PerUserSettingsTest, WithoutASeedOnlyTheFolderIsMade) {
