@@ -18,8 +18,8 @@ namespace tolvane {
 constexpr std::uint32_t WM_TRAYNOTIFY = 0x8064;
 
 // The main window: its controls, its handlers and the program's state. Its methods are
-// split by subsystem: app/ (creation, version caption, locking), service/ (requests),
-// settings/, autorun/.
+// split by subsystem into app/frm_main_*.cpp; the rules they apply live in the core
+// (service/, settings/, autorun/), which never sees the window.
 class TfrmMain {
  public:
   // Builds the window from its design and runs the creation steps.
@@ -83,7 +83,7 @@ class TfrmMain {
   void AppMinimize();
   void AppRestore();
 
-  // Automatic running and the command line (autorun/).
+  // Automatic running and the command line (app/frm_main_autorun.cpp).
   void ReadCommandLine();
   void RunUnattendedSteps();
   void ShowCaption(const AnsiString& text);
@@ -104,12 +104,12 @@ class TfrmMain {
   void FormClose(TCloseAction& Action);
   void menuMainHelpHelpClick();
 
-  // Settings (settings/).
+  // Settings (app/frm_main_settings.cpp).
   void OpenSettings();
   void LoadSettings();
   void SaveSettings();
 
-  // Remembered entries (settings/).
+  // Remembered entries (app/frm_main_lists.cpp).
   bool AddToList(const AnsiString& Text, TStringList& List);
   bool RemoveFromList(const AnsiString& Text, TStringList& List);
   void AddToBoxAndList(TComboBox& box, TStringList& list);
@@ -119,7 +119,7 @@ class TfrmMain {
   void cmdAddUserNameClick();
   void cmdDeleteUserNameClick();
 
-  // Requests (service/frm_main_requests.cpp).
+  // Requests (app/frm_main_requests.cpp).
   bool SetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName);
   bool GetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName);
   void cmdManualSetClick();

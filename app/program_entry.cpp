@@ -1,5 +1,3 @@
-#include "app/program_entry.h"
-
 #include "app/frm_main.h"
 #include "resources/texts.h"
 

@@ -95,4 +95,9 @@ class TApplication {
   std::vector<std::string> unholdableParams_;
 };
 
+// The program from its start to its end, which the program provides and each backend's
+// entry calls with its application object: names the help file, sets the title, creates the
+// main window, starts an unattended run when asked, and runs the message loop.
+int ProgramEntry(TApplication& Application);
+
 }  // namespace tolvane

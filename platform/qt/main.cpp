@@ -1,4 +1,4 @@
-#include "app/program_entry.h"
+#include "platform/application.h"
 #include "platform/qt/qt_application.h"
 
 int main(int argc, char** argv) {

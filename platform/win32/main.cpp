@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "app/program_entry.h"
+#include "platform/application.h"
 #include "platform/win32/win32_application.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
