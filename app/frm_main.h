@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "autorun/pair_state.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/ini_file.h"
@@ -146,12 +147,9 @@ class TfrmMain {
   bool AutoRunning = false;
   bool Minimized = false;
   std::int32_t ElapsedMinutes = 0;
-  // A run's pair waits, or is held (PairHeld) until a manual request ends.
-  bool PairInProgress = false;
-  bool PairHeld = false;
-  bool StopRequested = false;
-  // The window has closed; a request that was waiting ends the program's work.
-  bool Closing = false;
+  // Where a run's pair stands: held until a manual request ends, under way, a stop asked
+  // meanwhile, or the window closed.
+  autorun::PairState Pair;
   // The local time of the last-update label; tests fix it.
   std::function<TDateTime()> Clock = Now;
   TNotifyIconData TrayIconData;

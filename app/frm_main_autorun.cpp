@@ -7,6 +7,8 @@
 
 namespace tolvane {
 
+using PairNext = autorun::PairState::Next;
+
 // Like the start button: a bad interval is answered with its message, and nothing runs. A
 // parameter that code page 932 cannot hold is refused the same way, as the boxes refuse
 // such text: it is not read, and nothing runs.
@@ -35,8 +37,8 @@ void TfrmMain::ShowCaption(const AnsiString& text) {
 // A click while a pair of requests waits can only mean stop (the button reads 中止 from
 // the start of the first run): the stop is carried out once the request in progress ends.
 void TfrmMain::cmdRunAutoClick() {
-  if (PairInProgress) {
-    StopRequested = true;
+  if (Pair.Waits()) {
+    Pair.AskStop();
   } else if (AutoRunning) {
     StopAutoRun();
   } else {
@@ -74,24 +76,23 @@ void TfrmMain::StartStep() {
 void TfrmMain::StartAutoRun() {
   cmdRunAuto.SetCaption(texts::kRunAutoStop);
   if (RequestWaits()) {
-    PairHeld = true;
-    PairInProgress = true;
+    Pair.Hold();
     return;
   }
   RunFirstPair();
 }
 
 void TfrmMain::SendWaitingPair() {
-  if (!PairHeld) return;
-  PairHeld = false;
-  PairInProgress = false;
-  if (Closing) return;
-  if (StopRequested) {
-    StopRequested = false;
-    StopAutoRun();
-    return;
+  switch (Pair.LetGo()) {
+    case PairNext::GoOn:
+      RunFirstPair();
+      break;
+    case PairNext::Stop:
+      StopAutoRun();
+      break;
+    case PairNext::Nothing:
+      break;
   }
-  RunFirstPair();
 }
 
 void TfrmMain::RunFirstPair() {
@@ -108,7 +109,7 @@ void TfrmMain::RunFirstPair() {
 
 // A tick that comes while the pair of the last tick still waits is not counted.
 void TfrmMain::timerAutoRunTimer() {
-  if (PairInProgress) return;
+  if (Pair.Waits()) return;
   if (!AutoMode || !AutoRunning) {
     timerAutoRun->SetEnabled(false);
     return;
@@ -121,14 +122,13 @@ void TfrmMain::timerAutoRunTimer() {
 // A stop or a close asked for while the set request waits ends the run once that request is
 // done: the get request is not sent.
 bool TfrmMain::SendPair() {
-  PairInProgress = true;
+  Pair.BeginSending();
   SetIPAddress(UserData.CheckURL, UserData.UserName);
-  if (!StopRequested && !Closing) GetIPAddress(UserData.CheckURL, UserData.UserName);
-  PairInProgress = false;
-  if (Closing) return false;
+  if (Pair.MaySendGet()) GetIPAddress(UserData.CheckURL, UserData.UserName);
+  const PairNext next = Pair.EndSending();
+  if (next == PairNext::Nothing) return false;
   labelLastUpdate.SetCaption(autorun::LastUpdateText(Clock()));
-  if (!StopRequested) return true;
-  StopRequested = false;
+  if (next == PairNext::GoOn) return true;
   StopAutoRun();
   return false;
 }

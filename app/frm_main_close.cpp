@@ -22,7 +22,7 @@ void TfrmMain::FormClose(TCloseAction& Action) {
   UserData.CheckURLList.reset();
   Application.ShellNotifyIcon(NotifyIconMessage::Delete, TrayIconData);
   Application.ShowApplicationWindow(true);
-  Closing = true;
+  Pair.Close();
   Action = TCloseAction::Free;
 }
 

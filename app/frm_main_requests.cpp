@@ -39,7 +39,7 @@ bool TfrmMain::TakeRequestInput() {
 }
 
 // One request at a time. While a request waits, the window's handlers still run; every
-// handler asks RequestWaits (or, for a run's pair, PairInProgress) and does what is decided
+// handler asks RequestWaits (or, for a run's pair, Pair) and does what is decided
 // here:
 // - 手動Set or 手動Get: nothing; the waiting request keeps its outcome and its display.
 // - 開始: the run starts, but its first pair waits for the request in progress and is sent

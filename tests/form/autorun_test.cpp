@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "platform/rtl/cp932.h"
 
@@ -124,12 +125,25 @@ INSTANTIATE_TEST_SUITE_P(Intervals, TickTest,
                                          TickCase{"2", 2, {}, 1}, TickCase{"2", 4, {3}, 1}),
                          tolvane::test::PrintedCaseName());
 
+// A tick already on its way when the run stopped sends nothing and keeps the timer off.
 TEST_F(AutoRunTest, TickAfterAStopSwitchesTheTimerOff) {
+  Type("txtInterval", "1");
   Click("cmdRunAuto");
-  access_->AutoRunning() = false;
+  Click("cmdRunAuto");
   Tick();
   EXPECT_FALSE(access_->timerAutoRun().Enabled());
   EXPECT_EQ(Requests(), 2u);
+}
+
+TEST_F(AutoRunTest, CloseIsRefusedWhileRunning) {
+  Click("cmdRunAuto");
+  frmMain_->Form().Close();
+  EXPECT_TRUE(access_->AutoRunning());
+  EXPECT_TRUE(access_->timerAutoRun().Enabled());
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
+  ASSERT_TRUE(window_.TrayIcon().has_value());
+  EXPECT_TRUE(window_.TrayIcon()->visible);
 }
 
 struct RefusalCase {

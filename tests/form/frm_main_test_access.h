@@ -12,7 +12,7 @@ class TfrmMainTestAccess {
   tyUserData& UserData() { return form_.UserData; }
   std::int16_t HttpResult() const { return form_.HttpResult; }
   bool AutoMode() const { return form_.AutoMode; }
-  bool& AutoRunning() { return form_.AutoRunning; }
+  bool AutoRunning() const { return form_.AutoRunning; }
   bool Minimized() const { return form_.Minimized; }
   std::int32_t ElapsedMinutes() const { return form_.ElapsedMinutes; }
   const TNotifyIconData& TrayIconData() const { return form_.TrayIconData; }

@@ -54,15 +54,6 @@ TEST_F(TrayAndCloseTest, OnlyADoubleClickOnTheIconBringsTheWindowBack) {
   EXPECT_FALSE(window_.WindowMinimized());
 }
 
-TEST_F(TrayAndCloseTest, CloseIsRefusedWhileRunning) {
-  access_->AutoRunning() = true;
-  frmMain_->Form().Close();
-  EXPECT_TRUE(window_.WindowVisible());
-  EXPECT_TRUE(boxes_.empty());
-  EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
-  EXPECT_TRUE(window_.TrayIcon().has_value());
-}
-
 TEST_F(TrayAndCloseTest, CloseSavesReleasesAndRemovesTheIcon) {
   Type("comboUserName", "alice");
   frmMain_->Form().Close();
