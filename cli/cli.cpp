@@ -11,9 +11,38 @@
 
 namespace tolvane::cli {
 
-int BadUsage(CliContext& context) {
-  context.err << texts::kCliUsage;
+int BadUsage(CliContext& context, const std::string& complaint) {
+  Complain(context) << complaint << '\n' << texts::kCliUsage;
   return kExitUsage;
+}
+
+std::string OptionComplaint(const std::string& arg, bool missingValue) {
+  return missingValue ? arg + texts::kCliNeedsValue : texts::kCliUnknownOption + arg;
+}
+
+std::string EscapeControls(const std::string& utf8) {
+  std::string shown;
+  shown.reserve(utf8.size());
+  const auto escape = [&shown](unsigned char byte) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    shown += "\\x";
+    shown += kHex[byte >> 4];
+    shown += kHex[byte & 15];
+  };
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+    if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F
+      escape(byte);
+      escape(next);
+      ++i;
+    } else if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
+      escape(byte);
+    } else {
+      shown += utf8[i];
+    }
+  }
+  return shown;
 }
 
 int Help(CliContext& context) {
@@ -107,7 +136,8 @@ int RunCli(const std::vector<std::string>& args, CliContext& context) {
     context.out << "tolvane-cli " << TOLVANE_VERSION << '\n';
     return kExitSuccess;
   }
-  return BadUsage(context);
+  return BadUsage(context, command.empty() ? std::string(texts::kCliNoCommand)
+                                           : texts::kCliUnknownCommand + command);
 }
 
 }  // namespace tolvane::cli

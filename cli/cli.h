@@ -16,6 +16,7 @@ enum ExitStatus {
   kExitSuccess = 0,
   kExitFailureStatus = 1,  // the service answered with a failure status
   kExitTransportError = 2,
+  kExitNoAddress = 3,  // get: the service answered, but not with an address
   kExitUsage = 64,
 };
 
@@ -31,6 +32,9 @@ class Ticker {
 // What tolvane-cli works with besides its arguments.
 struct CliContext {
   std::ostream& out;  // UTF-8
+  // Whether out is a terminal, which a reply's control bytes could drive: they are then
+  // shown escaped. A pipe or a file gets the bytes as they came.
+  bool outIsTerminal = false;
   std::ostream& err;  // UTF-8
   TMessageWait& wait;
   // The window program's settings file, unless --config names another; UTF-8, as messages

@@ -17,8 +17,11 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context);
 // tolvane-cli run: args[0] is the command.
 int RunPeriodic(const std::vector<std::string>& args, CliContext& context);
 
-// Shows the usage and returns the exit status of bad usage.
-int BadUsage(CliContext& context);
+// Says what was wrong with the command line, shows the usage and returns the exit status of
+// bad usage.
+int BadUsage(CliContext& context, const std::string& complaint);
+// The complaint about an option that Option::MissingValue or Option::Absent left.
+std::string OptionComplaint(const std::string& arg, bool missingValue);
 
 // Shows the usage on stdout, as asked for, and returns success.
 int Help(CliContext& context);
@@ -50,6 +53,10 @@ bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliCo
 // Whether data names a check URL and a user name; says which is missing otherwise.
 bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& config,
                      CliContext& context);
+
+// Text from outside, made safe for a terminal: control bytes other than tab and line ends
+// (C0, DEL and the C1 controls of UTF-8) are shown as \xNN.
+std::string EscapeControls(const std::string& utf8);
 
 enum class Option { Absent, Taken, MissingValue };
 

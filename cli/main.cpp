@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <stop_token>
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
   const tolvane::rtl::SettingsChoice settings =
       tolvane::rtl::ChooseSettingsFile(folder / "tolvane.ini", tolvane::rtl::ThisProcess());
   tolvane::cli::CliContext context{.out = std::cout,
+                                   .outIsTerminal = ::isatty(STDOUT_FILENO) == 1,
                                    .err = std::cerr,
                                    .wait = wait,
                                    .settingsFile = tolvane::rtl::SettingsFileToRead(settings),

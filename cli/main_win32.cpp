@@ -49,6 +49,7 @@ class StandardOutput : public std::streambuf {
         handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
   }
   ~StandardOutput() override { Flush(); }
+  bool IsConsole() const { return console_; }
 
  protected:
   int overflow(int c) override {
@@ -118,6 +119,7 @@ int main() {
   const tolvane::rtl::SettingsChoice settings = tolvane::rtl::ChooseSettingsFile(
       SettingsFileBesideThisProgram(), tolvane::rtl::ThisProcess());
   tolvane::cli::CliContext context{.out = outStream,
+                                   .outIsTerminal = out.IsConsole(),
                                    .err = errStream,
                                    .wait = wait,
                                    .settingsFile = tolvane::rtl::SettingsFileToRead(settings),

@@ -19,8 +19,9 @@ struct Invocation {
   bool help = false;
 };
 
-// Parses `set|get [--url URL] [--name NAME] [--config FILE] [--reply]`.
-std::optional<Invocation> Parse(const std::vector<std::string>& args) {
+// Parses `set|get [--url URL] [--name NAME] [--config FILE] [--reply]`; on a word it does not
+// take, complaint says which.
+std::optional<Invocation> Parse(const std::vector<std::string>& args, std::string& complaint) {
   Invocation call;
   call.kind = args[0] == "set" ? RequestKind::Set : RequestKind::Get;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -37,7 +38,10 @@ std::optional<Invocation> Parse(const std::vector<std::string>& args) {
                                std::pair{"--config", &call.config}}) {
       if (option == Option::Absent) option = TakeOption(args, i, name, *value);
     }
-    if (option != Option::Taken) return std::nullopt;
+    if (option != Option::Taken) {
+      complaint = OptionComplaint(args[i], option == Option::MissingValue);
+      return std::nullopt;
+    }
   }
   return call;
 }
@@ -51,8 +55,9 @@ void PrintLine(std::ostream& out, const std::string& text) {
 }  // namespace
 
 int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
-  const std::optional<Invocation> call = Parse(args);
-  if (!call) return BadUsage(context);
+  std::string complaint;
+  const std::optional<Invocation> call = Parse(args, complaint);
+  if (!call) return BadUsage(context, complaint);
   if (call->help) return Help(context);
   tyUserData data;
   if (!ReadSettings(call->config, !call->url || !call->name, data, context)) return kExitUsage;
@@ -64,8 +69,18 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   ServiceClient client(context.wait);
   const service::RequestResult result = client.Send(call->kind, data.CheckURL, data.UserName);
   if (!result.Succeeded()) return ReportResult(result, context);
+  const auto shown = [&context](const AnsiString& text) {
+    const std::string utf8 = ToUtf8(text);
+    return context.outIsTerminal ? EscapeControls(utf8) : utf8;
+  };
+  // A script must never take an empty line for an address: a reply without one is said.
+  if (call->kind == RequestKind::Get && !call->reply && result.address.value_or("").empty()) {
+    Complain(context) << texts::kCliNoAddress << '"' << EscapeControls(ToUtf8(result.status))
+                      << "\"\n";
+    return kExitNoAddress;
+  }
   const bool showAddress = call->kind == RequestKind::Get && !call->reply;
-  PrintLine(context.out, ToUtf8(showAddress ? result.address.value_or("") : result.status));
+  PrintLine(context.out, shown(showAddress ? *result.address : result.status));
   return kExitSuccess;
 }
 

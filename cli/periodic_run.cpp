@@ -37,10 +37,10 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
                                std::pair{"--name", &name}, std::pair{"--interval", &interval}}) {
       if (option == Option::Absent) option = TakeOption(args, i, flag, *value);
     }
-    if (option == Option::MissingValue) return BadUsage(context);
+    if (option == Option::MissingValue) return BadUsage(context, OptionComplaint(args[i], true));
     if (option == Option::Taken) continue;
     if (IsHelp(args[i])) return Help(context);
-    if (args[i].starts_with("-")) return BadUsage(context);
+    if (args[i].starts_with("-")) return BadUsage(context, OptionComplaint(args[i], false));
     const std::optional<AnsiString> param = rtl::Cp932FromUtf8(args[i]);
     if (!param) {
       Complain(context) << texts::kCliNotCp932 << args[i] << '\n';

@@ -74,7 +74,7 @@ const char kCliUsage[] =
     "Values not given are taken from the settings file: the window's tolvane.ini (beside\n"
     "the programs where they may be written, else ~/.config/tolvane/tolvane.ini), or FILE.\n"
     "Exit status: 0 success, 1 the service answered with a failure status, 2 the service\n"
-    "could not be reached, 64 bad usage.\n";
+    "could not be reached, 3 get's reply holds no address, 64 bad usage.\n";
 const char kCliPrefix[] = "tolvane-cli: ";
 const char kCliFailureStatus[] = "the service answered with HTTP status ";
 const char kCliNotCp932[] = "not representable in code page 932: ";
@@ -86,5 +86,10 @@ const char kCliNotAFile[] = "not a regular file";
 const char kCliFileTooLarge[] = "larger than 16 MiB";
 const char kCliFileUnreadable[] = "cannot be read";
 const char kCliFileMissing[] = "no such file";
+const char kCliNoCommand[] = "no command given";
+const char kCliUnknownCommand[] = "unknown command: ";
+const char kCliUnknownOption[] = "unknown option: ";
+const char kCliNeedsValue[] = " needs a value";
+const char kCliNoAddress[] = "the reply holds no address (one line ADDRESS,... was expected): ";
 
 }  // namespace tolvane::texts

@@ -83,5 +83,10 @@ extern const char kCliNotAFile[];
 extern const char kCliFileTooLarge[];
 extern const char kCliFileUnreadable[];
 extern const char kCliFileMissing[];
+extern const char kCliNoCommand[];
+extern const char kCliUnknownCommand[];
+extern const char kCliUnknownOption[];
+extern const char kCliNeedsValue[];
+extern const char kCliNoAddress[];
 
 }  // namespace tolvane::texts

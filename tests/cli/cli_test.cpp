@@ -37,6 +37,7 @@ struct CliRun {
 
 // A settings file that does not exist unless a test writes it.
 const std::string kSettingsFile = "/nonexistent/tolvane.ini";
+const std::string kUsage = texts::kCliUsage;
 const std::string kNoUrlMessage =
     "tolvane-cli: no check URL: give --url URL or store one in " + kSettingsFile + "\n";
 
@@ -114,11 +115,31 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "203.0.113.7,abc\n",
                      ""},
-        AnsweredCase{"GetOfOneFieldPrintsAnEmptyLine",
+        // A script must never take an empty line for an address.
+        AnsweredCase{"GetOfOneFieldIsNoAddress",
                      {"get", "--name", "alice"},
                      kOk + "203.0.113.7",
+                     kExitNoAddress,
+                     "",
+                     "tolvane-cli: the reply holds no address (one line ADDRESS,... was expected): "
+                     "\"203.0.113.7\"\n"},
+        AnsweredCase{"GetOfThreeFieldsIsNoAddress",
+                     {"get", "--name", "alice"},
+                     kOk + "1.2.3.4,x,\x1b[2J",
+                     kExitNoAddress,
+                     "",
+                     "\"1.2.3.4,x,\\x1B[2J\"\n"},
+        AnsweredCase{"GetOfAnEmptyReplyIsNoAddress",
+                     {"get", "--name", "alice"},
+                     kOk,
+                     kExitNoAddress,
+                     "",
+                     "expected): \"\"\n"},
+        AnsweredCase{"GetWithReplyShowsAReplyWithoutAnAddress",
+                     {"get", "--name=alice", "--reply"},
+                     kOk + "unknown",
                      0,
-                     "\n",
+                     "unknown\n",
                      ""},
         AnsweredCase{"JapaneseReplyComesOutInUtf8",
                      {"set", "--name", "alice"},
@@ -146,6 +167,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "NG:ネットワークへの接続状況を確認してください: The reply is not HTTP\n"}),
     [](const auto& param) { return std::string(param.param.title); });
+
+// A reply's escape sequences and bells reach a terminal escaped; a pipe gets them as they came.
+TEST(CliTest, ControlBytesOfAReplyAreEscapedOnATerminalOnly) {
+  const std::string reply =
+      "OK\x1b]0;owned\x07\tdone\xc2\x9b"
+      "31m\x7f\r\n";
+  LoopbackServer server(LoopbackServer::Respond(kOk + reply));
+  for (const bool terminal : {true, false}) {
+    TBlockingWait wait;
+    std::ostringstream out, err;
+    CliContext context{.out = out,
+                       .outIsTerminal = terminal,
+                       .err = err,
+                       .wait = wait,
+                       .settingsFile = kSettingsFile,
+                       .makeTicker = nullptr};
+    for (const char* command : {"set", "get"}) {
+      out.str("");
+      std::vector<std::string> args = {command, "--url", server.BaseUrl() + "/", "--name", "a"};
+      if (std::string(command) == "get") args.push_back("--reply");
+      EXPECT_EQ(RunCli(args, context), kExitSuccess) << err.str();
+      // The reply is not code page 932 through and through, so its bytes pass as they came.
+      EXPECT_EQ(out.str(), terminal ? "OK\\x1B]0;owned\\x07\tdone\\xC2\\x9B31m\\x7F\r\n" : reply)
+          << command;
+    }
+  }
+}
 
 TEST(CliTest, SendsTheNameAsCodePage932Bytes) {
   LoopbackServer server(LoopbackServer::Respond(kOk + "OK"));
@@ -257,12 +305,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ConfigIsAFolder",
                   {"get", "--url", "URL", "--name", "a", "--config", "/"},
                   "tolvane-cli: cannot read the settings file /: not a regular file\n"},
-        UsageCase{"NoCommand", {}, texts::kCliUsage},
-        UsageCase{"UnknownCommand", {"put"}, texts::kCliUsage},
-        UsageCase{
-            "ReplyOnSet", {"set", "--url", "URL", "--name", "a", "--reply"}, texts::kCliUsage},
-        UsageCase{"UnknownOption", {"get", "--url", "URL", "--nam", "a"}, texts::kCliUsage},
-        UsageCase{"OptionWithoutValue", {"get", "--url", "URL", "--name"}, texts::kCliUsage}),
+        // A word that is wrong is named before the usage.
+        UsageCase{"NoCommand", {}, "tolvane-cli: no command given\n" + kUsage},
+        UsageCase{"UnknownCommand", {"put"}, "tolvane-cli: unknown command: put\n" + kUsage},
+        UsageCase{"ReplyOnSet",
+                  {"set", "--url", "URL", "--name", "a", "--reply"},
+                  "tolvane-cli: unknown option: --reply\n" + kUsage},
+        UsageCase{"UnknownOption",
+                  {"get", "--url", "URL", "--nam", "a"},
+                  "tolvane-cli: unknown option: --nam\n" + kUsage},
+        UsageCase{"OptionWithoutValue",
+                  {"get", "--url", "URL", "--name"},
+                  "tolvane-cli: --name needs a value\n" + kUsage}),
     [](const auto& param) { return std::string(param.param.title); });
 
 // Settings files in a folder of their own, removed afterwards.
@@ -466,8 +520,9 @@ TEST_F(CliSettingsTest, PeriodicRunReportsMissingAndBadValues) {
        "tolvane-cli: the interval is not a whole number of minutes\n"},
       {{"run", url, "/Nalice", "--config", "/nonexistent/x.ini"},
        "tolvane-cli: cannot read the settings file /nonexistent/x.ini: no such file\n"},
-      {{"run", url, "/Nalice", "--confg", "x.ini"}, texts::kCliUsage},
-      {{"run", url, "/Nalice", "--interval"}, texts::kCliUsage},
+      {{"run", url, "/Nalice", "--confg", "x.ini"},
+       "tolvane-cli: unknown option: --confg\n" + kUsage},
+      {{"run", url, "/Nalice", "--interval"}, "tolvane-cli: --interval needs a value\n" + kUsage},
   };
   for (const auto& [args, message] : cases) {
     const CliRun run = RunWith(args, kSettingsFile, 3);
