@@ -5,7 +5,6 @@
 // After windows.h, which it needs.
 #include <shellapi.h>
 
-#include <climits>
 #include <memory>
 #include <ostream>
 #include <stop_token>
@@ -17,28 +16,12 @@
 #include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/settings_location.h"
+#include "platform/rtl/utf16.h"
 
 namespace {
 
-std::string Utf8FromWide(std::wstring_view wide) {
-  if (wide.empty() || wide.size() > INT_MAX / 4) return {};
-  const int size = static_cast<int>(wide.size());
-  std::string bytes(static_cast<std::size_t>(size) * 4, '\0');
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, bytes.data(),
-                                         static_cast<int>(bytes.size()), nullptr, nullptr);
-  bytes.resize(static_cast<std::size_t>(length));
-  return bytes;
-}
-
-// Bytes that are not UTF-8 show as U+FFFD.
-std::wstring WideFromUtf8(std::string_view bytes) {
-  if (bytes.empty() || bytes.size() > INT_MAX) return {};
-  const int size = static_cast<int>(bytes.size());
-  std::wstring wide(bytes.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, wide.data(), size);
-  wide.resize(static_cast<std::size_t>(length));
-  return wide;
-}
+using tolvane::rtl::Utf8FromWide;
+using tolvane::rtl::WideFromUtf8;
 
 // A standard handle as a stream buffer of UTF-8 text, written a line at a time.
 class StandardOutput : public std::streambuf {

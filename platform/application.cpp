@@ -17,4 +17,9 @@ void TApplication::Dispatch(const TNotifyEvent& handler) noexcept {
   }
 }
 
+void TApplication::Raise(const TNotifyEvent& handler) {
+  const TNotifyEvent copy = handler;
+  Dispatch(copy);
+}
+
 }  // namespace tolvane

@@ -83,6 +83,8 @@ class TApplication {
 
   // Runs an event handler; an error that escapes it is reported, not propagated.
   void Dispatch(const TNotifyEvent& handler) noexcept;
+  // Dispatches a copy of the handler: a handler that replaces itself stays alive to its end.
+  void Raise(const TNotifyEvent& handler);
 
   // The message loop: shows the main form unless ShowMainForm is false, and returns when
   // the application terminates.

@@ -41,7 +41,7 @@ class TComboBox : public TControl {
   virtual void DeleteItem(int index) = 0;
   // The first item equal to text ignoring letter case as the remembered lists compare
   // (SameTextIgnoringCase: ASCII and full-width letters), or -1.
-  virtual int FindItemExact(const AnsiString& text) const = 0;
+  int FindItemExact(const AnsiString& text) const;
 };
 
 class TButton : public TControl {

@@ -18,4 +18,15 @@ bool TForm::CloseAllowed(TApplication& app) {
   return decided && action != TCloseAction::None;
 }
 
+void TForm::RaiseMessage(TApplication& app, std::uint32_t message, std::uintptr_t wParam,
+                         std::intptr_t lParam) {
+  app.Dispatch([this, message, wParam, lParam] {
+    if (OnMessage) {
+      // A copy: the handler may replace itself.
+      const auto handler = OnMessage;
+      handler(message, wParam, lParam);
+    }
+  });
+}
+
 }  // namespace tolvane

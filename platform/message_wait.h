@@ -17,4 +17,11 @@ class TMessageWait {
   virtual std::stop_token StopToken() const { return {}; }
 };
 
+// The part of a wait that every backend shares: runs job on a worker thread and calls
+// finished on that thread once the job has ended, however it ended; meanwhile dispatch runs
+// on the caller's thread, and must return only after finished has been called. An error
+// that escaped the job is thrown again here, once the worker has been joined.
+void RunOnWorker(const std::function<void()>& job, const std::function<void()>& finished,
+                 const std::function<void()>& dispatch);
+
 }  // namespace tolvane

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/command_line.h"
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_timer.h"
-#include "platform/rtl/cp932.h"
 
 namespace tolvane::qt {
 
@@ -82,16 +82,10 @@ QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiS
 QtApplication::~QtApplication() { notifyIcons_.reset(); }
 
 QtApplication::CommandLine QtApplication::ReadCommandLine(int argc, char** argv) {
-  std::vector<AnsiString> params;
-  std::vector<std::string> unholdable;
-  for (int i = 1; i < argc; ++i) {
-    if (auto param = rtl::Cp932FromUtf8(argv[i])) {
-      params.push_back(std::move(*param));
-    } else {
-      unholdable.emplace_back(argv[i]);
-    }
-  }
-  return SplitCommandLine(std::move(params), std::move(unholdable));
+  std::vector<std::string> utf8;
+  for (int i = 1; i < argc; ++i) utf8.emplace_back(argv[i]);
+  CommandLineParams line = ParamsFromUtf8(utf8);
+  return SplitCommandLine(std::move(line.params), std::move(line.unholdable));
 }
 
 QtApplication::CommandLine QtApplication::SplitCommandLine(std::vector<AnsiString> params,
@@ -125,17 +119,14 @@ bool QtApplication::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIcon
 // The window goes before OnMinimize runs, which may keep it hidden; only a window that stays
 // on the taskbar is then shown minimised.
 void QtApplication::Minimize() {
-  if (minimised_) return;
-  minimised_ = true;
+  if (!minimiseState_.Minimise()) return;
   if (!mainWindow_.isNull() && !mainWindow_->isMinimized()) mainForm_->Hide();
   Dispatch(OnMinimize);
   PlaceMinimisedWindow();
 }
 
 void QtApplication::Restore() {
-  if (!minimised_) return;
-  minimised_ = false;
-  applicationWindowShown_ = true;
+  if (!minimiseState_.Restore()) return;
   if (!mainWindow_.isNull()) {
     if (mainWindow_->isMinimized()) {
       mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
@@ -146,7 +137,7 @@ void QtApplication::Restore() {
 }
 
 void QtApplication::ShowApplicationWindow(bool show) {
-  applicationWindowShown_ = show;
+  minimiseState_.ShowApplicationWindow(show);
   PlaceMinimisedWindow();
 }
 
@@ -156,8 +147,8 @@ void QtApplication::ShowApplicationWindow(bool show) {
 // rewrites the state in its hints, so the window manager would often map it iconic when the
 // icon restores it, and that would read as the user minimising it once more.
 void QtApplication::PlaceMinimisedWindow() {
-  if (!minimised_ || mainWindow_.isNull()) return;
-  if (applicationWindowShown_ || !desktop_.hasNotificationArea()) {
+  if (!minimiseState_.Minimised() || mainWindow_.isNull()) return;
+  if (minimiseState_.KeepsTaskbarEntry(desktop_.hasNotificationArea)) {
     mainWindow_->setWindowState(mainWindow_->windowState() | Qt::WindowMinimized);
     mainForm_->Show();
   } else {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/minimise_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_message_box.h"
@@ -105,8 +106,7 @@ class QtApplication : public TApplication {
   QPointer<QMainWindow> mainWindow_;
   std::unique_ptr<WindowStateWatch> windowStateWatch_;
   bool startIconic_ = false;
-  bool minimised_ = false;
-  bool applicationWindowShown_ = true;
+  MinimiseState minimiseState_;
   bool terminated_ = false;
 };
 

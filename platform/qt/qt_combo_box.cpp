@@ -1,7 +1,6 @@
 #include "platform/qt/qt_combo_box.h"
 
 #include "platform/exceptions.h"
-#include "platform/rtl/string_list.h"
 
 namespace tolvane::qt {
 
@@ -50,13 +49,6 @@ bool QtComboBox::AddItem(const AnsiString& item) {
 void QtComboBox::DeleteItem(int index) {
   Assert(index >= 0 && index < combo_->count(), kUnit, __LINE__);
   KeepingText([&] { combo_->removeItem(index); });
-}
-
-int QtComboBox::FindItemExact(const AnsiString& text) const {
-  for (int i = 0; i < combo_->count(); ++i) {
-    if (SameTextIgnoringCase(Item(i), text)) return i;
-  }
-  return -1;
 }
 
 // Qt makes the first item added current and moves off a deleted current item, and both

@@ -19,7 +19,6 @@ class QtComboBox : public WidgetControl<TComboBox> {
   AnsiString Item(int index) const override;
   bool AddItem(const AnsiString& item) override;
   void DeleteItem(int index) override;
-  int FindItemExact(const AnsiString& text) const override;
 
  private:
   template <class Change>

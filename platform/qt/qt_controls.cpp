@@ -2,16 +2,6 @@
 
 namespace tolvane::qt {
 
-namespace {
-
-// Runs a copy of the handler, so that a handler that replaces itself stays alive.
-void Raise(TApplication& application, const TNotifyEvent& handler) {
-  const TNotifyEvent copy = handler;
-  application.Dispatch(copy);
-}
-
-}  // namespace
-
 QtLabel::QtLabel(QLabel* label, bool autoSize)
     : WidgetControl(label), label_(label), autoSize_(autoSize) {}
 
@@ -35,7 +25,7 @@ void QtEdit::SetText(const AnsiString& text) {
 QtButton::QtButton(TApplication& application, QPushButton* button)
     : WidgetControl(button), button_(button) {
   QObject::connect(button, &QPushButton::clicked, button,
-                   [this, &application] { Raise(application, OnClick); });
+                   [this, &application] { application.Raise(OnClick); });
 }
 
 AnsiString QtButton::Caption() const { return caption_.BytesOf(button_->text()); }
@@ -49,7 +39,7 @@ void QtButton::Click() { button_->click(); }
 
 QtMenuItem::QtMenuItem(TApplication& application, QAction* action) : action_(action) {
   QObject::connect(action, &QAction::triggered, action,
-                   [this, &application] { Raise(application, OnClick); });
+                   [this, &application] { application.Raise(OnClick); });
 }
 
 bool QtMenuItem::Enabled() const { return action_->isEnabled(); }

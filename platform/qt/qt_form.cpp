@@ -3,16 +3,9 @@
 #include <QCloseEvent>
 #include <QScreen>
 
-#include "platform/exceptions.h"
 #include "platform/qt/qt_application.h"
 
 namespace tolvane::qt {
-
-namespace {
-
-constexpr char kUnit[] = "platform/qt/qt_form";
-
-}  // namespace
 
 // The top-level window; a close request from anywhere (the close box, the window manager,
 // Close()) is put to the form.
@@ -34,7 +27,7 @@ class QtForm::FormWindow : public QMainWindow {
 };
 
 QtForm::QtForm(QtApplication& application, const FormDesign& design)
-    : application_(application), window_(std::make_unique<FormWindow>(*this)) {
+    : TForm(design), application_(application), window_(std::make_unique<FormWindow>(*this)) {
   controls_ = BuildForm(application, design, *window_);
   SetCaption(design.caption);
 }
@@ -78,21 +71,6 @@ bool QtForm::CloseRequested() {
   application_.FormClosed(*this);
   return true;
 }
-
-template <class Kind>
-Kind& QtForm::Find(const AnsiString& name) {
-  const auto found = controls_.find(name);
-  Kind* control = found == controls_.end() ? nullptr : dynamic_cast<Kind*>(found->second.get());
-  Assert(control != nullptr, kUnit, __LINE__);
-  return *control;
-}
-
-TLabel& QtForm::Label(const AnsiString& name) { return Find<TLabel>(name); }
-TEdit& QtForm::Edit(const AnsiString& name) { return Find<TEdit>(name); }
-TComboBox& QtForm::ComboBox(const AnsiString& name) { return Find<TComboBox>(name); }
-TButton& QtForm::Button(const AnsiString& name) { return Find<TButton>(name); }
-TGroupBox& QtForm::GroupBox(const AnsiString& name) { return Find<TGroupBox>(name); }
-TMenuItem& QtForm::MenuItem(const AnsiString& name) { return Find<TMenuItem>(name); }
 
 QMainWindow& QtForm::Window() { return *window_; }
 

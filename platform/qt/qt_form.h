@@ -25,24 +25,18 @@ class QtForm : public TForm {
   void Hide() override;
   void Close() override;
 
-  TLabel& Label(const AnsiString& name) override;
-  TEdit& Edit(const AnsiString& name) override;
-  TComboBox& ComboBox(const AnsiString& name) override;
-  TButton& Button(const AnsiString& name) override;
-  TGroupBox& GroupBox(const AnsiString& name) override;
-  TMenuItem& MenuItem(const AnsiString& name) override;
-
   void BringToFront() override;
 
   QMainWindow& Window();
+
+ protected:
+  const ControlsByName& Controls() const override { return controls_; }
 
  private:
   class FormWindow;
 
   // The answer to a close request: true lets the window close.
   bool CloseRequested();
-  template <class Kind>
-  Kind& Find(const AnsiString& name);
 
   QtApplication& application_;
   ControlsByName controls_;

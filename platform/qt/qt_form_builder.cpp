@@ -118,13 +118,7 @@ void BuildControls(TApplication& application, const FormDesign& design, QWidget*
                    ControlsByName& controls) {
   std::map<AnsiString, QWidget*> widgets;
   for (const ControlDesign& control : design.controls) {
-    QWidget* parent = client;
-    if (!control.parent.empty()) {
-      const auto found = widgets.find(control.parent);
-      Assert(found != widgets.end(), kUnit, __LINE__);
-      parent = found->second;
-    }
-    Assert(controls.count(control.name) == 0, kUnit, __LINE__);
+    QWidget* parent = control.parent.empty() ? client : widgets.at(control.parent);
     Built built = BuildControl(application, control, parent);
     QWidget* widget = built.widget;
     controls[control.name] = std::move(built.control);
@@ -137,11 +131,7 @@ void BuildControls(TApplication& application, const FormDesign& design, QWidget*
     widgets[control.name] = widget;
   }
   std::vector<QWidget*> tabOrder;
-  for (const AnsiString& name : design.tabOrder) {
-    const auto found = widgets.find(name);
-    Assert(found != widgets.end(), kUnit, __LINE__);
-    tabOrder.push_back(found->second);
-  }
+  for (const AnsiString& name : design.tabOrder) tabOrder.push_back(widgets.at(name));
   for (size_t i = 1; i < tabOrder.size(); ++i) QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
   // The window opens with the focus on the first control of the tab order.
   if (!tabOrder.empty()) tabOrder.front()->setFocus();
@@ -149,17 +139,11 @@ void BuildControls(TApplication& application, const FormDesign& design, QWidget*
 
 void BuildMenus(TApplication& application, const FormDesign& design, QMenuBar* bar,
                 ControlsByName& controls) {
-  std::set<AnsiString> parents;
-  for (const MenuDesign& menu : design.menus) parents.insert(menu.parent);
+  const std::set<AnsiString> parents = MenusWithItems(design);
   std::map<AnsiString, QMenu*> menus;
   for (const MenuDesign& menu : design.menus) {
     const QString caption = ShownFromAnsi(menu.caption);
-    QWidget* container = bar;
-    if (!menu.parent.empty()) {
-      const auto found = menus.find(menu.parent);
-      Assert(found != menus.end(), kUnit, __LINE__);
-      container = found->second;
-    }
+    QWidget* container = menu.parent.empty() ? bar : static_cast<QWidget*>(menus.at(menu.parent));
     QAction* action = nullptr;
     if (parents.count(menu.name) != 0) {
       auto* submenu = new QMenu(caption, container);
@@ -172,7 +156,6 @@ void BuildMenus(TApplication& application, const FormDesign& design, QMenuBar* b
       container->addAction(action);
     }
     action->setObjectName(QString::fromStdString(menu.name));
-    Assert(controls.count(menu.name) == 0, kUnit, __LINE__);
     controls[menu.name] = std::make_unique<QtMenuItem>(application, action);
   }
 }

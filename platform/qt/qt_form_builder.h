@@ -5,12 +5,10 @@
 #include <memory>
 
 #include "platform/application.h"
+#include "platform/form_controls.h"
 #include "platform/form_design.h"
 
 namespace tolvane::qt {
-
-// The controls of a window by their design names (menu items included).
-using ControlsByName = std::map<AnsiString, std::unique_ptr<TControl>>;
 
 // Fills the window from its design: fixed client area, font, background, controls at
 // their places, menu bar and tab order. Each widget and menu action carries its design

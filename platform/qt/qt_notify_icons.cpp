@@ -1,7 +1,6 @@
 #include "platform/qt/qt_notify_icons.h"
 
-#include <cstring>
-
+#include "platform/notify_icon_change.h"
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_icon.h"
 #include "platform/qt/qt_text.h"
@@ -35,15 +34,14 @@ QtNotifyIcons::~QtNotifyIcons() {
 bool QtNotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& data) {
   const Key key{data.hWnd, data.uID};
   Entry* entry = Find(key);
+  if (!NotifyIconMessageApplies(message, entry != nullptr)) return false;
   switch (message) {
     case NotifyIconMessage::Add:
-      return entry == nullptr && Add(key, data);
+      return Add(key, data);
     case NotifyIconMessage::Modify:
-      if (entry == nullptr) return false;
       Update(*entry, data);
       return true;
     case NotifyIconMessage::Delete:
-      if (entry == nullptr) return false;
       // The icon may be the one whose click is being handled.
       entry->icon->hide();
       entry->icon->deleteLater();
@@ -69,15 +67,13 @@ bool QtNotifyIcons::Add(const Key& key, const TNotifyIconData& data) {
 }
 
 void QtNotifyIcons::Update(Entry& entry, const TNotifyIconData& data) {
-  if ((data.uFlags & kNifMessage) != 0) entry.callbackMessage = data.uCallbackMessage;
-  if ((data.uFlags & kNifIcon) != 0) {
-    const auto* icon = dynamic_cast<const QtIcon*>(data.hIcon);
+  const NotifyIconChange change = ChangeOf(data);
+  if (change.callbackMessage) entry.callbackMessage = change.callbackMessage;
+  if (change.icon) {
+    const auto* icon = dynamic_cast<const QtIcon*>(*change.icon);
     entry.icon->setIcon(icon != nullptr ? icon->Icon() : QIcon());
   }
-  if ((data.uFlags & kNifTip) != 0) {
-    const AnsiString tip(data.szTip, strnlen(data.szTip, sizeof data.szTip));
-    entry.icon->setToolTip(ShownFromAnsi(tip));
-  }
+  if (change.tip) entry.icon->setToolTip(ShownFromAnsi(*change.tip));
 }
 
 void QtNotifyIcons::Report(const Key& key, QSystemTrayIcon::ActivationReason reason) {
@@ -85,16 +81,7 @@ void QtNotifyIcons::Report(const Key& key, QSystemTrayIcon::ActivationReason rea
   if (entry == nullptr || !entry->callbackMessage) return;
   const auto mouseMessage = MouseMessageOf(reason, reportsActivationOnly_.value_or(false));
   if (!mouseMessage) return;
-  TForm& form = *key.first;
-  const std::uint32_t message = *entry->callbackMessage;
-  const std::uintptr_t id = key.second;
-  const std::intptr_t mouse = *mouseMessage;
-  application_.Dispatch([&form, message, id, mouse] {
-    if (form.OnMessage) {
-      const auto handler = form.OnMessage;
-      handler(message, id, mouse);
-    }
-  });
+  key.first->RaiseMessage(application_, *entry->callbackMessage, key.second, *mouseMessage);
 }
 
 QtNotifyIcons::Entry* QtNotifyIcons::Find(const Key& key) {

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/cp932.h"
 #include "platform/rtl/cp932_wide.h"
+#include "platform/rtl/utf16.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -52,57 +53,54 @@ wchar_t MicrosoftForm(wchar_t c) {
   }
 }
 
-std::optional<std::wstring> WideFrom(UINT codePage, std::string_view bytes) {
+std::optional<std::wstring> WideFrom932(std::string_view bytes) {
   if (bytes.empty()) return std::wstring();
   if (bytes.size() > INT_MAX) return std::nullopt;
   const int size = static_cast<int>(bytes.size());
   const int length =
-      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+      MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
   if (length == 0) return std::nullopt;
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
+  MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
   return wide;
-}
-
-// The bytes of a wide text in codePage; nullopt when a character has no exact form there.
-std::optional<std::string> BytesFrom(UINT codePage, std::wstring_view wide) {
-  if (wide.empty()) return std::string();
-  if (wide.size() > INT_MAX / 4) return std::nullopt;
-  const int size = static_cast<int>(wide.size());
-  // UTF-8 allows neither flags nor the question whether the default character was used.
-  const bool exact = codePage == CP_UTF8;
-  const DWORD flags = exact ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL usedDefault = FALSE;
-  BOOL* const usedDefaultOut = exact ? nullptr : &usedDefault;
-  const int length =
-      WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, usedDefaultOut);
-  if (length == 0 || usedDefault) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr,
-                      usedDefaultOut);
-  return bytes;
 }
 
 }  // namespace
 
 std::optional<std::wstring> WideFromCp932(std::string_view text) {
   if (!HoldsOnlyCharacters(text)) return std::nullopt;
-  return WideFrom(kCp932, text);
+  return WideFrom932(text);
 }
 
-std::optional<AnsiString> Cp932FromWide(std::wstring_view wide) { return BytesFrom(kCp932, wide); }
+// Only exact forms: a character without one makes the whole text fail.
+std::optional<AnsiString> Cp932FromWide(std::wstring_view wide) {
+  if (wide.empty()) return AnsiString();
+  if (wide.size() > INT_MAX / 4) return std::nullopt;
+  const int size = static_cast<int>(wide.size());
+  BOOL usedDefault = FALSE;
+  const int length = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
+                                         0, nullptr, &usedDefault);
+  if (length == 0 || usedDefault) return std::nullopt;
+  AnsiString bytes(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), size, bytes.data(), length,
+                      nullptr, &usedDefault);
+  return bytes;
+}
 
 std::optional<std::string> Utf8FromCp932(const AnsiString& text) {
   const std::optional<std::wstring> wide = WideFromCp932(text);
   if (!wide) return std::nullopt;
-  return BytesFrom(CP_UTF8, *wide);
+  std::string utf8 = Utf8FromWide(*wide);
+  // Only a text too long for one conversion comes back empty.
+  if (utf8.empty() && !wide->empty()) return std::nullopt;
+  return utf8;
 }
 
 std::optional<AnsiString> Cp932FromUtf8(std::string_view utf8) {
-  std::optional<std::wstring> wide = WideFrom(CP_UTF8, utf8);
+  std::optional<std::wstring> wide = ExactWideFromUtf8(utf8);
   if (!wide) return std::nullopt;
   for (wchar_t& c : *wide) c = MicrosoftForm(c);
-  return BytesFrom(kCp932, *wide);
+  return Cp932FromWide(*wide);
 }
 
 }  // namespace tolvane::rtl

@@ -4,8 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/rtl/cp932.h"
+#include "platform/command_line.h"
 #include "platform/rtl/cp932_path.h"
+#include "platform/rtl/utf16.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_help.h"
 #include "platform/win32/win32_message_pump.h"
@@ -31,27 +32,13 @@ std::wstring RunningExecutable() {
   }
 }
 
-struct CommandLine {
-  std::vector<AnsiString> params;
-  // Parameters code page 932 cannot hold, in UTF-8: a window of that code page could never
-  // have been given them.
-  std::vector<std::string> unholdable;
-};
-
-CommandLine ThisCommandLine() {
+CommandLineParams ThisCommandLine() {
   int count = 0;
   LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-  CommandLine line;
-  for (int i = 1; i < count; ++i) {
-    const std::string utf8 = Utf8FromWide(args[i]);
-    if (auto bytes = rtl::Cp932FromUtf8(utf8)) {
-      line.params.push_back(*bytes);
-    } else {
-      line.unholdable.push_back(utf8);
-    }
-  }
+  std::vector<std::string> utf8;
+  for (int i = 1; i < count; ++i) utf8.push_back(rtl::Utf8FromWide(args[i]));
   LocalFree(args);
-  return line;
+  return ParamsFromUtf8(utf8);
 }
 
 // A shortcut set to run minimised says so in the start-up information.
@@ -90,7 +77,7 @@ HWND CreateTimerWindow() {
 }  // namespace
 
 std::unique_ptr<Win32Application> Win32Application::OfThisProcess() {
-  CommandLine line = ThisCommandLine();
+  CommandLineParams line = ThisCommandLine();
   const std::wstring executable = RunningExecutable();
   // A path with neither form keeps '?' where code page 932 has no character: the settings
   // file's write then names the folder it could not reach.
@@ -142,16 +129,13 @@ bool Win32Application::ShellNotifyIcon(NotifyIconMessage message, const TNotifyI
 }
 
 void Win32Application::Minimize() {
-  if (minimised_) return;
-  minimised_ = true;
+  if (!minimiseState_.Minimise()) return;
   PlaceMinimisedWindow();
   Dispatch(OnMinimize);
 }
 
 void Win32Application::Restore() {
-  if (!minimised_) return;
-  minimised_ = false;
-  applicationWindowShown_ = true;
+  if (!minimiseState_.Restore()) return;
   if (mainForm_ != nullptr) {
     mainForm_->Show();
     if (IsIconic(mainForm_->Handle())) ShowWindow(mainForm_->Handle(), SW_RESTORE);
@@ -160,16 +144,16 @@ void Win32Application::Restore() {
 }
 
 void Win32Application::ShowApplicationWindow(bool show) {
-  applicationWindowShown_ = show;
+  minimiseState_.ShowApplicationWindow(show);
   PlaceMinimisedWindow();
 }
 
 // A main window that is not minimised keeps the visibility its form gave it. Minimised, it
 // leaves the taskbar only where its icon in the notification area can bring it back.
 void Win32Application::PlaceMinimisedWindow() {
-  if (!minimised_ || mainForm_ == nullptr) return;
+  if (!minimiseState_.Minimised() || mainForm_ == nullptr) return;
   const HWND window = mainForm_->Handle();
-  if (applicationWindowShown_ || !notifyIcons_.Shows(*mainForm_)) {
+  if (minimiseState_.KeepsTaskbarEntry([this] { return notifyIcons_.Shows(*mainForm_); })) {
     if (!IsWindowVisible(window) || !IsIconic(window)) ShowWindow(window, SW_SHOWMINNOACTIVE);
   } else {
     ShowWindow(window, SW_HIDE);

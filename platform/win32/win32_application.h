@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/minimise_state.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_icon.h"
 #include "platform/win32/win32_message_box.h"
@@ -102,8 +103,7 @@ class Win32Application : public TApplication {
   UINT_PTR lastTimerId_ = 0;
   Win32Form* mainForm_ = nullptr;
   bool startIconic_ = false;
-  bool minimised_ = false;
-  bool applicationWindowShown_ = true;
+  MinimiseState minimiseState_;
   bool terminated_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/exceptions.h"
 #include "platform/rtl/cp932.h"
-#include "platform/rtl/string_list.h"
 
 namespace tolvane::win32 {
 
@@ -63,13 +62,6 @@ void Win32ComboBox::DeleteItem(int index) {
   Assert(index >= 0 && index < ItemCount(), kUnit, __LINE__);
   KeepingText([&] { SendMessageW(Handle(), CB_DELETESTRING, static_cast<WPARAM>(index), 0); });
   items_.erase(items_.begin() + index);
-}
-
-int Win32ComboBox::FindItemExact(const AnsiString& text) const {
-  for (int i = 0; i < ItemCount(); ++i) {
-    if (SameTextIgnoringCase(items_[static_cast<size_t>(i)], text)) return i;
-  }
-  return -1;
 }
 
 void Win32ComboBox::Command(WORD code) {

@@ -19,7 +19,6 @@ class Win32ComboBox : public WindowControl<TComboBox> {
   AnsiString Item(int index) const override;
   bool AddItem(const AnsiString& item) override;
   void DeleteItem(int index) override;
-  int FindItemExact(const AnsiString& text) const override;
   void Command(WORD code) override;
 
   // The edit field inside the box, which holds the keyboard focus.

@@ -11,11 +11,6 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
-void Raise(TApplication& application, const TNotifyEvent& handler) {
-  const TNotifyEvent copy = handler;
-  application.Dispatch(copy);
-}
-
 void Win32Window::SetOwnEnabled(bool enabled) {
   ownEnabled_ = enabled;
   ApplyEnabled();
@@ -91,11 +86,11 @@ void Win32Button::SetCaption(const AnsiString& caption) {
 }
 
 void Win32Button::Click() {
-  if (IsWindowEnabled(Handle())) Raise(application_, OnClick);
+  if (IsWindowEnabled(Handle())) application_.Raise(OnClick);
 }
 
 void Win32Button::Command(WORD code) {
-  if (code == BN_CLICKED) Raise(application_, OnClick);
+  if (code == BN_CLICKED) application_.Raise(OnClick);
 }
 
 void Win32GroupBox::SetEnabled(bool enabled) {
@@ -113,7 +108,7 @@ void Win32MenuItem::SetEnabled(bool enabled) {
 }
 
 void Win32MenuItem::Click() {
-  if (Enabled()) Raise(application_, OnClick);
+  if (Enabled()) application_.Raise(OnClick);
 }
 
 }  // namespace tolvane::win32

@@ -125,7 +125,4 @@ class Win32MenuItem : public TMenuItem {
   UINT position_;
 };
 
-// Runs a copy of the handler, so that a handler that replaces itself stays alive.
-void Raise(TApplication& application, const TNotifyEvent& handler);
-
 }  // namespace tolvane::win32

@@ -39,7 +39,7 @@ UINT TaskbarCreatedMessage() {
 }  // namespace
 
 Win32Form::Win32Form(Win32Application& application, const FormDesign& design)
-    : application_(application), design_(design) {
+    : TForm(design), application_(application), design_(design) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   Assert(RegisterFormClass(instance) != 0, kUnit, __LINE__);
   window_ = CreateWindowExW(kExStyle, kClassName, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -127,22 +127,6 @@ bool Win32Form::CloseRequested() {
   return true;
 }
 
-template <class Kind>
-Kind& Win32Form::Find(const AnsiString& name) {
-  const auto found = parts_.controls.find(name);
-  Kind* control =
-      found == parts_.controls.end() ? nullptr : dynamic_cast<Kind*>(found->second.get());
-  Assert(control != nullptr, kUnit, __LINE__);
-  return *control;
-}
-
-TLabel& Win32Form::Label(const AnsiString& name) { return Find<TLabel>(name); }
-TEdit& Win32Form::Edit(const AnsiString& name) { return Find<TEdit>(name); }
-TComboBox& Win32Form::ComboBox(const AnsiString& name) { return Find<TComboBox>(name); }
-TButton& Win32Form::Button(const AnsiString& name) { return Find<TButton>(name); }
-TGroupBox& Win32Form::GroupBox(const AnsiString& name) { return Find<TGroupBox>(name); }
-TMenuItem& Win32Form::MenuItem(const AnsiString& name) { return Find<TMenuItem>(name); }
-
 HWND Win32Form::ControlHandle(const AnsiString& name) const {
   const auto found = parts_.windows.find(name);
   return found == parts_.windows.end() ? nullptr : found->second->Handle();
@@ -180,12 +164,7 @@ LRESULT Win32Form::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (message >= WM_USER && message <= kLastProgramMessage) {
-    application_.Dispatch([this, message, wParam, lParam] {
-      if (OnMessage) {
-        const auto handler = OnMessage;
-        handler(message, wParam, lParam);
-      }
-    });
+    RaiseMessage(application_, message, wParam, lParam);
     return 0;
   }
   return DefWindowProcW(window_, message, wParam, lParam);

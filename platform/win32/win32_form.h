@@ -29,13 +29,6 @@ class Win32Form : public TForm {
   void Hide() override;
   void Close() override;
 
-  TLabel& Label(const AnsiString& name) override;
-  TEdit& Edit(const AnsiString& name) override;
-  TComboBox& ComboBox(const AnsiString& name) override;
-  TButton& Button(const AnsiString& name) override;
-  TGroupBox& GroupBox(const AnsiString& name) override;
-  TMenuItem& MenuItem(const AnsiString& name) override;
-
   void BringToFront() override;
 
   HWND Handle() const { return window_; }
@@ -44,6 +37,9 @@ class Win32Form : public TForm {
   HWND Tooltip() const { return parts_.tooltip; }
   UINT Dpi() const { return dpi_; }
   static bool IsFormWindow(HWND window);
+
+ protected:
+  const ControlsByName& Controls() const override { return parts_.controls; }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -54,8 +50,6 @@ class Win32Form : public TForm {
   void PlaceCentred();
   // The answer to a close request: true lets the window close.
   bool CloseRequested();
-  template <class Kind>
-  Kind& Find(const AnsiString& name);
 
   Win32Application& application_;
   FormDesign design_;

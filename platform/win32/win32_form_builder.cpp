@@ -108,7 +108,6 @@ void BuildControls(TApplication& application, const FormDesign& design, HWND for
       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance, nullptr);
   WORD id = kFirstControlId;
   for (const ControlDesign& control : design.controls) {
-    Assert(parts.controls.count(control.name) == 0, kUnit, __LINE__);
     const WindowKind kind = KindOf(control);
     const HWND window = CreateWindowExW(
         kind.exStyle, kind.className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | kind.style, 0,
@@ -116,10 +115,7 @@ void BuildControls(TApplication& application, const FormDesign& design, HWND for
     Assert(window != nullptr, kUnit, __LINE__);
     std::unique_ptr<Win32Window> built = MakeControl(application, control, window);
     if (!control.parent.empty()) {
-      const auto container = parts.windows.find(control.parent);
-      Assert(container != parts.windows.end(), kUnit, __LINE__);
-      auto* group = dynamic_cast<Win32GroupBox*>(container->second);
-      Assert(group != nullptr, kUnit, __LINE__);
+      auto* group = dynamic_cast<Win32GroupBox*>(parts.windows.at(control.parent));
       built->SetContainer(group);
       group->AddMember(*built);
     }
@@ -144,9 +140,7 @@ void OrderControls(const FormDesign& design, FormParts& parts) {
   std::vector<HWND> order;
   std::set<AnsiString> placed;
   for (const AnsiString& name : design.tabOrder) {
-    const auto found = parts.windows.find(name);
-    Assert(found != parts.windows.end(), kUnit, __LINE__);
-    order.push_back(found->second->Handle());
+    order.push_back(parts.windows.at(name)->Handle());
     placed.insert(name);
   }
   for (const bool groups : {false, true}) {
@@ -166,21 +160,14 @@ void OrderControls(const FormDesign& design, FormParts& parts) {
 
 void BuildMenus(TApplication& application, const FormDesign& design, HWND form, FormParts& parts) {
   if (design.menus.empty()) return;
-  std::set<AnsiString> parents;
-  for (const MenuDesign& menu : design.menus) parents.insert(menu.parent);
+  const std::set<AnsiString> parents = MenusWithItems(design);
   parts.menuBar = CreateMenu();
   std::map<AnsiString, HMENU> menus;
   WORD id = static_cast<WORD>(kFirstControlId + design.controls.size());
   for (const MenuDesign& menu : design.menus) {
-    HMENU container = parts.menuBar;
-    if (!menu.parent.empty()) {
-      const auto found = menus.find(menu.parent);
-      Assert(found != menus.end(), kUnit, __LINE__);
-      container = found->second;
-    }
+    const HMENU container = menu.parent.empty() ? parts.menuBar : menus.at(menu.parent);
     const std::wstring caption = ShownFromAnsi(menu.caption);
     const auto position = static_cast<UINT>(GetMenuItemCount(container));
-    Assert(parts.controls.count(menu.name) == 0, kUnit, __LINE__);
     auto item = std::make_unique<Win32MenuItem>(application, form, container, position);
     if (parents.count(menu.name) != 0) {
       const HMENU submenu = CreatePopupMenu();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/application.h"
+#include "platform/form_controls.h"
 #include "platform/form_design.h"
 #include "platform/win32/win32_controls.h"
 
@@ -28,7 +29,7 @@ HFONT CreateDesignFont(const FormDesign& design, UINT dpi);
 // The controls of a built form.
 struct FormParts {
   // Every control and menu item by its design name.
-  std::map<AnsiString, std::unique_ptr<TControl>> controls;
+  ControlsByName controls;
   // The child windows by their design names, and by their control identifiers.
   std::map<AnsiString, Win32Window*> windows;
   std::map<WORD, Win32Window*> byId;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/rtl/utf16.h"
 #include "platform/win32/win32_text.h"
 
 namespace tolvane::win32 {
@@ -87,7 +88,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD) {
   const HWND box = current->box;
   Parts parts;
   EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
-  (*current->answerer)({Utf8FromWide(TextOf(box)), Utf8FromWide(parts.text), parts.icon,
+  (*current->answerer)({rtl::Utf8FromWide(TextOf(box)), rtl::Utf8FromWide(parts.text), parts.icon,
                         parts.buttons, ThreadWindowsDisabled(box, current->owner)});
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }

@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <system_error>
-#include <thread>
 
 #include "platform/win32/win32_message_pump.h"
 
@@ -29,35 +27,29 @@ class Event {
   HANDLE handle_;
 };
 
-}  // namespace
-
-void Win32MessageWait::RunDispatching(const std::function<void()>& job) {
-  Event done;
-  std::exception_ptr error;
-  std::thread worker([&] {
-    try {
-      job();
-    } catch (...) {
-      error = std::current_exception();
-    }
-    SetEvent(done.Handle());
-  });
-  const HANDLE handle = done.Handle();
-  // Woken by the worker's end or by any input, including what is already queued; the
-  // handle is looked at first, so a stream of messages cannot hold the caller back.
+// Woken by the worker's end or by any input, including what is already queued; the handle
+// is looked at first, so a stream of messages cannot hold the caller back.
+void DispatchUntil(HANDLE done) {
   for (;;) {
     const DWORD woken =
-        MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woken == WAIT_OBJECT_0 + 1) {
       DispatchPending();
       continue;
     }
     // A wait that cannot watch the queue still waits for the job, without dispatching.
-    if (woken != WAIT_OBJECT_0) WaitForSingleObject(handle, INFINITE);
-    break;
+    if (woken != WAIT_OBJECT_0) WaitForSingleObject(done, INFINITE);
+    return;
   }
-  worker.join();
-  if (error) std::rethrow_exception(error);
+}
+
+}  // namespace
+
+void Win32MessageWait::RunDispatching(const std::function<void()>& job) {
+  Event done;
+  const HANDLE handle = done.Handle();
+  RunOnWorker(
+      job, [handle] { SetEvent(handle); }, [handle] { DispatchUntil(handle); });
 }
 
 }  // namespace tolvane::win32

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/notify_icon_change.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_icon.h"
 #include "platform/win32/win32_text.h"
@@ -17,10 +18,11 @@ Win32NotifyIcons::~Win32NotifyIcons() {
 bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& data) {
   const Key key{data.hWnd, data.uID};
   const auto found = icons_.find(key);
+  if (!NotifyIconMessageApplies(message, found != icons_.end())) return false;
   switch (message) {
     case NotifyIconMessage::Add: {
       const auto* form = dynamic_cast<const Win32Form*>(data.hWnd);
-      if (found != icons_.end() || form == nullptr) return false;
+      if (form == nullptr) return false;
       Entry entry{};
       entry.record.cbSize = sizeof entry.record;
       entry.record.hWnd = form->Handle();
@@ -31,7 +33,6 @@ bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& d
       return true;
     }
     case NotifyIconMessage::Modify: {
-      if (found == icons_.end()) return false;
       Entry& entry = found->second;
       Update(entry.record, data);
       entry.shown =
@@ -39,7 +40,6 @@ bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& d
       return true;
     }
     case NotifyIconMessage::Delete:
-      if (found == icons_.end()) return false;
       if (found->second.shown) desktop_.notifyIcon(NIM_DELETE, found->second.record);
       icons_.erase(found);
       return true;
@@ -79,18 +79,18 @@ const NOTIFYICONDATAW* Win32NotifyIcons::Record(const Win32Form& form, std::uint
 
 // The program's record carries flags of the same meaning as the shell's.
 void Win32NotifyIcons::Update(NOTIFYICONDATAW& record, const TNotifyIconData& data) {
-  if ((data.uFlags & kNifMessage) != 0) {
+  const NotifyIconChange change = ChangeOf(data);
+  if (change.callbackMessage) {
     record.uFlags |= NIF_MESSAGE;
-    record.uCallbackMessage = data.uCallbackMessage;
+    record.uCallbackMessage = *change.callbackMessage;
   }
-  if ((data.uFlags & kNifIcon) != 0) {
-    const auto* icon = dynamic_cast<const Win32Icon*>(data.hIcon);
+  if (change.icon) {
+    const auto* icon = dynamic_cast<const Win32Icon*>(*change.icon);
     record.uFlags |= NIF_ICON;
     record.hIcon = icon != nullptr ? icon->Small() : nullptr;
   }
-  if ((data.uFlags & kNifTip) != 0) {
-    const std::wstring tip =
-        ShownFromAnsi(AnsiString(data.szTip, strnlen(data.szTip, sizeof data.szTip)));
+  if (change.tip) {
+    const std::wstring tip = ShownFromAnsi(*change.tip);
     record.uFlags |= NIF_TIP;
     const size_t length = std::min(tip.size(), std::size(record.szTip) - 1);
     std::wmemcpy(record.szTip, tip.data(), length);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/rtl/cp932.h"
+#include "platform/rtl/utf16.h"
 
 namespace tolvane::win32 {
 
@@ -12,36 +13,17 @@ constexpr wchar_t kReplacement = L'\uFFFD';
 
 }  // namespace
 
-std::string Utf8FromWide(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, utf8.data(), length, nullptr, nullptr);
-  return utf8;
-}
-
-std::wstring WideFromUtf8(const std::string& text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-  return wide;
-}
-
 std::wstring ShownFromAnsi(const AnsiString& text) {
-  return WideFromUtf8(rtl::Utf8FromCp932Replacing(text));
+  return rtl::WideFromUtf8(rtl::Utf8FromCp932Replacing(text));
 }
 
 AnsiString AnsiFromShown(const std::wstring& text) {
-  if (auto bytes = rtl::Cp932FromUtf8(Utf8FromWide(text))) return *bytes;
+  if (auto bytes = rtl::Cp932FromUtf8(rtl::Utf8FromWide(text))) return *bytes;
   AnsiString result;
   for (size_t i = 0; i < text.size(); ++i) {
     // A surrogate pair is one character.
     const size_t length = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
-    const auto bytes = rtl::Cp932FromUtf8(Utf8FromWide(text.substr(i, length)));
+    const auto bytes = rtl::Cp932FromUtf8(rtl::Utf8FromWide(text.substr(i, length)));
     result += bytes ? *bytes : AnsiString("?");
     i += length - 1;
   }
@@ -56,7 +38,7 @@ bool HoldsInCp932(const std::wstring& text) {
     if (IS_HIGH_SURROGATE(c) || IS_LOW_SURROGATE(c)) return false;
     if (c != kReplacement) withoutReplacements += c;
   }
-  return rtl::Cp932FromUtf8(Utf8FromWide(withoutReplacements)).has_value();
+  return rtl::Cp932FromUtf8(rtl::Utf8FromWide(withoutReplacements)).has_value();
 }
 
 }  // namespace tolvane::win32

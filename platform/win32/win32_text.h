@@ -18,10 +18,6 @@ AnsiString AnsiFromShown(const std::wstring& text);
 // decodable, and is let through so that such a text can still be edited.
 bool HoldsInCp932(const std::wstring& text);
 
-// UTF-8 of a wide text, for tests and descriptions.
-std::string Utf8FromWide(const std::wstring& text);
-std::wstring WideFromUtf8(const std::string& text);
-
 // The bytes last set into a window, with the text the window showed for them: while the
 // window still shows that text, its bytes are exactly those set.
 class RememberedText {

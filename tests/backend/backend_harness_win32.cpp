@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "platform/rtl/utf16.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_form.h"
@@ -35,7 +36,7 @@ HWND WindowOf(TForm& form) { return dynamic_cast<win32::Win32Form&>(form).Handle
 std::string MenuText(HMENU menu, int position) {
   wchar_t text[64] = {};
   GetMenuStringW(menu, static_cast<UINT>(position), text, 64, MF_BYPOSITION);
-  return win32::Utf8FromWide(text);
+  return rtl::Utf8FromWide(text);
 }
 
 HWND Control(TForm& form, const char* name) {
@@ -131,7 +132,7 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
 
 void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer) {
   backend_->app.Desktop().openDocument = [viewer = std::move(viewer)](const std::wstring& path) {
-    return viewer({win32::Utf8FromWide(path), ""});
+    return viewer({rtl::Utf8FromWide(path), ""});
   };
 }
 
@@ -150,7 +151,7 @@ std::optional<std::string> BackendHarness::TrayTip(TForm& form) {
   auto& shown = dynamic_cast<win32::Win32Form&>(form);
   const NOTIFYICONDATAW* record = backend_->app.NotifyIcons().Record(shown, 1);
   if (record == nullptr || !backend_->app.NotifyIcons().Shows(shown)) return std::nullopt;
-  return win32::Utf8FromWide(record->szTip);
+  return rtl::Utf8FromWide(record->szTip);
 }
 
 // The mouse message the program listens for, sent as the shell sends its callback.
@@ -172,7 +173,7 @@ void BackendHarness::RestoreByTheWindow(TForm& form) {
 
 std::string BackendHarness::Shown(TForm& form, const char* name) {
   const HWND control = Control(form, name);
-  return control != nullptr ? win32::Utf8FromWide(win32::WindowText(control)) : "";
+  return control != nullptr ? rtl::Utf8FromWide(win32::WindowText(control)) : "";
 }
 
 int BackendHarness::ShownItemCount(TForm& form, const char* comboName) {
@@ -219,7 +220,7 @@ void BackendHarness::Choose(TForm& form, int menu, int item) {
 }
 
 std::string BackendHarness::ShownTitle(TForm& form) {
-  return win32::Utf8FromWide(win32::WindowText(WindowOf(form)));
+  return rtl::Utf8FromWide(win32::WindowText(WindowOf(form)));
 }
 
 bool BackendHarness::Enabled(TForm& form) { return IsWindowEnabled(WindowOf(form)) != FALSE; }

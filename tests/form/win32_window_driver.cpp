@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/utf16.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_text.h"
@@ -70,7 +71,7 @@ BoxIcon NeutralIcon(win32::BoxIcon icon) {
 
 namespace {
 
-std::string TextOfWindow(HWND window) { return win32::Utf8FromWide(win32::WindowText(window)); }
+std::string TextOfWindow(HWND window) { return rtl::Utf8FromWide(win32::WindowText(window)); }
 
 // The mouse messages the shell sends for a click of each kind.
 std::vector<UINT> MouseMessagesOf(TrayClick click) {
@@ -110,7 +111,7 @@ void WindowDriver::SetNotificationArea(bool present) {
 
 void WindowDriver::RecordOpenedPages(std::vector<OpenedPage>& opened) {
   backend_->app.Desktop().openDocument = [&opened](const std::wstring& path) {
-    opened.push_back({win32::Utf8FromWide(path), ""});
+    opened.push_back({rtl::Utf8FromWide(path), ""});
     return true;
   };
 }
@@ -124,7 +125,7 @@ void WindowDriver::Type(const char* name, const std::string& utf8) {
   COMBOBOXINFO combo{};
   combo.cbSize = sizeof combo;
   if (GetComboBoxInfo(target, &combo) && combo.hwndItem != nullptr) target = combo.hwndItem;
-  const std::wstring text = win32::WideFromUtf8(utf8);
+  const std::wstring text = rtl::WideFromUtf8(utf8);
   SendMessageW(target, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
@@ -145,7 +146,7 @@ std::vector<std::string> WindowDriver::ItemsOf(const char* comboName) {
                       L'\0');
     item.resize(static_cast<std::size_t>(
         SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
-    items.push_back(win32::Utf8FromWide(item));
+    items.push_back(rtl::Utf8FromWide(item));
   }
   return items;
 }
@@ -180,7 +181,7 @@ std::optional<TrayIconView> WindowDriver::TrayIcon() {
   const NOTIFYICONDATAW* record = backend_->Icon();
   if (record == nullptr) return std::nullopt;
   return TrayIconView{backend_->app.NotifyIcons().Shows(*backend_->form),
-                      win32::Utf8FromWide(record->szTip), record->hIcon != nullptr};
+                      rtl::Utf8FromWide(record->szTip), record->hIcon != nullptr};
 }
 
 void WindowDriver::ClickTrayIcon(TrayClick click) {
@@ -197,7 +198,7 @@ void WindowDriver::Later(std::function<void()> action) {
 }
 
 std::string ShownPath(const std::filesystem::path& path) {
-  return win32::Utf8FromWide(path.wstring());
+  return rtl::Utf8FromWide(path.wstring());
 }
 
 }  // namespace tolvane::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/cp932.h"
+#include "platform/rtl/utf16.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_controls.h"
 #include "platform/win32/win32_form.h"
@@ -19,7 +20,7 @@ namespace tolvane::win32::testing {
 // Code page 932 bytes of a UTF-8 literal.
 inline AnsiString Cp932(const std::string& utf8) { return rtl::Cp932FromUtf8(utf8).value(); }
 
-inline std::string Utf8(const std::wstring& text) { return Utf8FromWide(text); }
+inline std::string Utf8(const std::wstring& text) { return rtl::Utf8FromWide(text); }
 
 // The shown text of a window, in UTF-8.
 inline std::string ShownText(HWND window) { return Utf8(WindowText(window)); }

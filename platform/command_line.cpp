@@ -1,0 +1,19 @@
+#include "platform/command_line.h"
+
+#include "platform/rtl/cp932.h"
+
+namespace tolvane {
+
+CommandLineParams ParamsFromUtf8(const std::vector<std::string>& utf8) {
+  CommandLineParams line;
+  for (const std::string& param : utf8) {
+    if (auto bytes = rtl::Cp932FromUtf8(param)) {
+      line.params.push_back(std::move(*bytes));
+    } else {
+      line.unholdable.push_back(param);
+    }
+  }
+  return line;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,14 @@
+#include "platform/controls.h"
+
+#include "platform/rtl/string_list.h"
+
+namespace tolvane {
+
+int TComboBox::FindItemExact(const AnsiString& text) const {
+  for (int i = 0; i < ItemCount(); ++i) {
+    if (SameTextIgnoringCase(Item(i), text)) return i;
+  }
+  return -1;
+}
+
+}  // namespace tolvane

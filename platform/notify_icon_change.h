@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/ansi_string.h"
+#include "platform/tray_icon.h"
+
+namespace tolvane {
+
+// What a notification-area icon record asks to change, read from its flags the same way on
+// every desktop.
+struct NotifyIconChange {
+  std::optional<std::uint32_t> callbackMessage;
+  // Holds null for no icon.
+  std::optional<const TIcon*> icon;
+  // Up to the record's terminating zero, or its whole field where it has none.
+  std::optional<AnsiString> tip;
+};
+
+NotifyIconChange ChangeOf(const TNotifyIconData& data);
+
+// Whether a message can be carried out on the application's icons: adding an icon that
+// exists, or changing or removing one that does not, fails.
+bool NotifyIconMessageApplies(NotifyIconMessage message, bool iconExists);
+
+}  // namespace tolvane
