@@ -20,7 +20,7 @@ std::string OptionComplaint(const std::string& arg, bool missingValue) {
   return missingValue ? arg + texts::kCliNeedsValue : texts::kCliUnknownOption + arg;
 }
 
-std::string EscapeControls(const std::string& utf8) {
+std::string EscapeControls(const std::string& utf8, bool keepLayout) {
   std::string shown;
   shown.reserve(utf8.size());
   const auto escape = [&shown](unsigned char byte) {
@@ -36,7 +36,8 @@ std::string EscapeControls(const std::string& utf8) {
       escape(byte);
       escape(next);
       ++i;
-    } else if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F) {
+    } else if (byte == 0x7F ||
+               (byte < 0x20 && !(keepLayout && (byte == '\t' || byte == '\n' || byte == '\r')))) {
       escape(byte);
     } else {
       shown += utf8[i];

@@ -54,9 +54,10 @@ bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliCo
 bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& config,
                      CliContext& context);
 
-// Text from outside, made safe for a terminal: control bytes other than tab and line ends
-// (C0, DEL and the C1 controls of UTF-8) are shown as \xNN.
-std::string EscapeControls(const std::string& utf8);
+// Text from outside, made safe for a terminal: control bytes (C0, DEL and the C1 controls of
+// UTF-8) are shown as \xNN, all but tab and line ends where keepLayout holds; without it the
+// text stays on one line.
+std::string EscapeControls(const std::string& utf8, bool keepLayout = true);
 
 enum class Option { Absent, Taken, MissingValue };
 

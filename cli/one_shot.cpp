@@ -75,7 +75,7 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   };
   // A script must never take an empty line for an address: a reply without one is said.
   if (call->kind == RequestKind::Get && !call->reply && result.address.value_or("").empty()) {
-    Complain(context) << texts::kCliNoAddress << '"' << EscapeControls(ToUtf8(result.status))
+    Complain(context) << texts::kCliNoAddress << '"' << EscapeControls(ToUtf8(result.status), false)
                       << "\"\n";
     return kExitNoAddress;
   }

@@ -12,8 +12,12 @@ printf 'OK\r\n' | cmp -s - "$work/out" || { echo "set printed: $(od -c "$work/ou
 out=$("$cli" get --url "$service_url" --name alice)
 [ "$out" = "127.0.0.1" ] || { echo "get printed: $(printf %q "$out")" >&2; exit 1; }
 
-out=$("$cli" get --url "$service_url" --name nobody)
-[ "$out" = "" ] || { echo "unknown name printed: $(printf %q "$out")" >&2; exit 1; }
+# A reply without an address is said, never printed as an empty address.
+status=0
+"$cli" get --url "$service_url" --name nobody >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 3 ] && [ ! -s "$work/out" ] &&
+  grep -qxF 'tolvane-cli: the reply holds no address (one line ADDRESS,... was expected): "NG\x0D\x0A"' "$work/err" ||
+  { echo "unknown name gave $status: $(cat "$work/out" "$work/err")" >&2; exit 1; }
 
 status=0
 "$cli" get --url "${service_url%/*}/missing.cgi" --name alice > "$work/out" 2> "$work/err" || status=$?
