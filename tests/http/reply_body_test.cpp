@@ -91,6 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "disagree"},
         BodyCase{"LengthBeyondTheBound", kOk + "Content-Length: 17\r\n", "", End::Error,
                  "too long"},
+        // No body, whatever the head says.
+        BodyCase{"NoContent", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n", "after",
+                 End::WithoutClose, ""},
+        BodyCase{"NotModified", "HTTP/1.1 304 Not Modified\r\nTransfer-Encoding: chunked\r\n", "",
+                 End::WithoutClose, ""},
         // Chunks.
         BodyCase{"Chunks", kChunked, "5\r\nhello\r\n6;name=value\r\n world\r\n0\r\n\r\nafter",
                  End::WithoutClose, "hello world"},

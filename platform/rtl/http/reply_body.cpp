@@ -26,6 +26,14 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 BodyReader::BodyReader(std::string_view head, std::size_t maxBodyBytes)
     : maxBodyBytes_(maxBodyBytes), chunked_(IsChunked(head)) {
+  // These never have a body, whatever their head says of one: a 304 may give the length of
+  // what it stands for.
+  const int status = ReplyStatus(head);
+  if (status == 204 || status == 304) {
+    chunked_ = false;
+    complete_ = true;
+    return;
+  }
   if (chunked_) return;
   length_ = ContentLength(head);
   if (length_ && *length_ > maxBodyBytes_) throw EHttpError("Reply body too long");

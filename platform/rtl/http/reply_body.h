@@ -7,12 +7,12 @@
 
 namespace tolvane::http {
 
-// Takes the body of a reply as its bytes arrive, framed as the head says: in chunks when
-// Transfer-Encoding ends in "chunked" (Content-Length is then passed over), else up to
-// Content-Length, else up to the close. Throws EHttpError (from the constructor, Take or
-// Closed) when the head's framing cannot be read, when the body outgrows maxBodyBytes, when
-// its chunks are malformed or their framing outgrows its own bound, and when the server
-// closes before a body of known end is complete.
+// Takes the body of a reply as its bytes arrive, framed as the head says: none for 204 and
+// 304, in chunks when Transfer-Encoding ends in "chunked" (Content-Length is then passed
+// over), else up to Content-Length, else up to the close. Throws EHttpError (from the
+// constructor, Take or Closed) when the head's framing cannot be read, when the body
+// outgrows maxBodyBytes, when its chunks are malformed or their framing outgrows its own
+// bound, and when the server closes before a body of known end is complete.
 class BodyReader {
  public:
   BodyReader(std::string_view head, std::size_t maxBodyBytes);
