@@ -1,6 +1,7 @@
 // The head of a reply: its status line and header lines, as a server sends them.
 #include "platform/rtl/http/reply_head.h"
 
+#include "platform/exceptions.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace {
@@ -17,6 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string value = http::HeaderValue(head, name);
     FUZZ_CHECK(value.find('\n') == std::string::npos);
     FUZZ_CHECK(value.empty() || (!IsBlank(value.front()) && !IsBlank(value.back())));
+    const auto values = http::HeaderValues(head, name);
+    FUZZ_CHECK(value == (values.empty() ? std::string() : values.front()));
+  }
+  // Either one length, none, or values that disagree: never anything else.
+  try {
+    const auto length = http::ContentLength(head);
+    const auto values = http::HeaderValues(head, "Content-Length");
+    FUZZ_CHECK(!length || !values.empty());
+  } catch (const EHttpError&) {
+    FUZZ_CHECK(!http::HeaderValues(head, "Content-Length").empty());
+  }
+  if (http::IsChunked(head)) {
+    FUZZ_CHECK(!http::HeaderValues(head, "Transfer-Encoding").empty());
   }
   return 0;
 }

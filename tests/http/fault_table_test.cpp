@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/rtl/blocking_wait.h"
@@ -50,13 +51,18 @@ void PrintTo(Outcome outcome, std::ostream* os) {
 
 using Answer = std::function<void(Connection&, const Places&)>;
 
+const std::string kOk = "HTTP/1.0 200 OK\r\n";
+const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+const std::string kChunked = kOk + "Transfer-Encoding: chunked\r\n\r\n";
+
 struct Fault {
   const char* name;
   Answer answer;  // to each connection
   Outcome outcome;
   std::string body = {};  // of a success or a failure
   std::size_t mostRequests = 1;
-  bool resets = false;  // the answer ends with a reset
+  bool resets = false;     // the answer ends with a reset
+  const char* cause = "";  // a piece of the text of an error
 };
 
 void PrintTo(const Fault& fault, std::ostream* os) { *os << fault.name; }
@@ -91,15 +97,33 @@ Answer RedirectsTo(std::function<std::string(const Places&)> place) {
   };
 }
 
+// Redirects the first request with status to /next, which answers "moved".
+Answer RedirectsOnceWith(const std::string& status) {
+  return [status](Connection& c, const Places&) {
+    c.Send(c.RequestHead().starts_with("GET /start ")
+               ? "HTTP/1.0 " + status + "\r\nLocation: /next\r\n\r\n"
+               : kOk + "\r\nmoved");
+  };
+}
+
+// Sends each piece after a short pause, so that each comes in a read of its own, then
+// holds the connection open.
+Answer InPieces(std::vector<std::string> pieces) {
+  return [pieces](Connection& c, const Places&) {
+    for (const auto& piece : pieces) {
+      if (!c.Pause(10ms)) return;
+      c.Send(piece);
+    }
+    c.WaitForClientClose();
+  };
+}
+
 // Says status just before the client's time-out would end a wait of its own.
 Answer JustBeforeEachTimeOut(const std::string& status) {
   return [status](Connection& c, const Places&) {
     if (c.Pause(kTimeOut * 4 / 5)) c.Send("HTTP/1.0 " + status + "\r\nLocation: /again\r\n\r\n");
   };
 }
-
-const std::string kOk = "HTTP/1.0 200 OK\r\n";
-const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 const Fault kFaults[] = {
     // Silence.
@@ -187,7 +211,18 @@ const Fault kFaults[] = {
      {},
      TNMHTTP::kMaxExchanges},
     {"RedirectJustBeforeEachTimeOut", JustBeforeEachTimeOut("302 Found"), Outcome::Error, {}, 2},
-    {"RepeatJustBeforeEachTimeOut", JustBeforeEachTimeOut("303 See Other"), Outcome::Error, {}, 2},
+    {"RepeatJustBeforeEachTimeOut", JustBeforeEachTimeOut("399 Again"), Outcome::Error, {}, 2},
+    {"SeeOtherLoop",
+     Replies("HTTP/1.0 303 See Other\r\nLocation: /again\r\n\r\n"),
+     Outcome::Error,
+     {},
+     TNMHTTP::kMaxExchanges},
+    // Redirects as servers send them today.
+    {"SeeOtherIsFollowed", RedirectsOnceWith("303 See Other"), Outcome::Success, "moved", 2},
+    {"TemporaryRedirectIsFollowed", RedirectsOnceWith("307 Temporary Redirect"), Outcome::Success,
+     "moved", 2},
+    {"PermanentRedirectIsFollowed", RedirectsOnceWith("308 Permanent Redirect"), Outcome::Success,
+     "moved", 2},
     // Where a redirect may not lead.
     {"RedirectToHttps", RedirectsTo([](const Places& p) { return "https://" + p.self + "/"; }),
      Outcome::Error},
@@ -200,12 +235,103 @@ const Fault kFaults[] = {
     {"RedirectWithADelete", RedirectsTo([](const Places&) { return "/a\x7fz"; }), Outcome::Error},
     {"RedirectWithACarriageReturnInside",
      RedirectsTo([](const Places&) { return "/a\rX-Injected: 1"; }), Outcome::Error},
+    {"RedirectWithCredentials",
+     RedirectsTo([](const Places& p) { return "http://user:secret@" + p.self + "/"; }),
+     Outcome::Error,
+     {},
+     1,
+     false,
+     "Credentials in the URL are not supported: http://user:***@"},
     // Replies that are not HTTP.
     {"WordInPlaceOfAStatusLine", Replies("FOO\r\n\r\nbody"), Outcome::Error},
     {"BinaryBytes", Replies(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), Outcome::Error},
     {"NegativeStatus", Replies("HTTP/1.0 -200\r\n\r\n"), Outcome::Error},
     {"HeaderLinesWithoutAStatusLine", Replies("Server: x\r\n\r\nbody"), Outcome::Error},
     {"WordOnAnOpenConnection", RepliesAndHolds("FOO\r\n"), Outcome::Error},
+    // Bodies cut short or framed twice.
+    {"BodyShorterThanItsLength",
+     Replies(kOk + "Content-Length: 10\r\n\r\nshort"),
+     Outcome::Error,
+     {},
+     1,
+     false,
+     "Reply body shorter than its Content-Length"},
+    {"LengthsThatDisagree",
+     RepliesAndHolds(kOk + "Content-Length: 5\r\nContent-Length: 7\r\n\r\nhello"),
+     Outcome::Error,
+     {},
+     1,
+     false,
+     "disagree"},
+    {"NoLengthRunsToTheClose", Replies(kOk + "\r\nall of it"), Outcome::Success, "all of it"},
+    // Chunked bodies, sent even to an HTTP/1.0 request.
+    {"Chunked", RepliesAndHolds(kChunked + "5\r\nhello\r\n6;x=1\r\n world\r\n0\r\nX-T: 1\r\n\r\n"),
+     Outcome::Success, "hello world"},
+    {"ChunkedSplitAcrossReads",
+     InPieces({kChunked + "4", "\r\nwi", "ki\r", "\n3;x", "=1\r\n di", "\r\n0\r", "\nX-T: 1\r\n",
+               "\r\n"}),
+     Outcome::Success, "wiki di"},
+    {"ChunkedFailure",
+     RepliesAndHolds("HTTP/1.1 404 Not Found\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     "7\r\nmissing\r\n0\r\n\r\n"),
+     Outcome::Failure, "missing"},
+    {"DripInChunks",
+     [](Connection& c, const Places&) {
+       c.Send(kChunked);
+       Drip(c, "1\r\nx\r\n", 20);
+       c.Send("0\r\n\r\n");
+     },
+     Outcome::Error},
+    {"MalformedChunkSize",
+     Replies(kChunked + "zz\r\nab\r\n0\r\n\r\n"),
+     Outcome::Error,
+     {},
+     1,
+     false,
+     "Malformed chunk size"},
+    {"ChunkLongerThanItsSize",
+     RepliesAndHolds(kChunked + "2\r\nabc\r\n0\r\n\r\n"),
+     Outcome::Error,
+     {},
+     1,
+     false,
+     "longer than its size"},
+    {"CloseWithoutTheLastChunk",
+     Replies(kChunked + "5\r\nhello\r\n"),
+     Outcome::Error,
+     {},
+     1,
+     false,
+     "closed before the last chunk"},
+    {"ChunksBeyondTheBodyBound",
+     [](Connection& c, const Places&) {
+       c.Send(kChunked);
+       Stream(c, "10000\r\n" + std::string(0x10000, 'x') + "\r\n");
+     },
+     Outcome::Error,
+     {},
+     1,
+     false,
+     "Reply body too long"},
+    {"ChunkSizeBeyondTheBodyBound",
+     RepliesAndHolds(kChunked + "ffffffffffffffffffffffff\r\n"),
+     Outcome::Error,
+     {},
+     1,
+     false,
+     "Reply body too long"},
+    {"EndlessChunkExtension",
+     [](Connection& c, const Places&) {
+       c.Send(kChunked + "1;");
+       Stream(c, std::string(1000, 'e'));
+     },
+     Outcome::Error},
+    {"EndlessTrailers",
+     [](Connection& c, const Places&) {
+       c.Send(kChunked + "0\r\n");
+       Stream(c, "X-Trailer: " + std::string(1000, 't') + "\r\n");
+     },
+     Outcome::Error},
     // Complete replies on a connection the server keeps open.
     {"LengthEndsTheBody", RepliesAndHolds(kOk + "Content-Length: 5\r\n\r\nhello"), Outcome::Success,
      "hello"},
@@ -242,16 +368,20 @@ TEST_P(FaultTableTest, EndsWithinTheBoundWithItsOutcome) {
   TNMHTTP http(wait);
   http.TimeOut = static_cast<int>(kTimeOut.count());
   Outcome outcome = Outcome::Error;
+  std::string error;
   http.OnSuccess = [&](CmdType) { outcome = Outcome::Success; };
   http.OnFailure = [&](CmdType) { outcome = Outcome::Failure; };
   const auto start = Clock::now();
   try {
     http.Get(server->BaseUrl() + "/start");
-  } catch (const EHttpError&) {
+  } catch (const EHttpError& e) {
     outcome = Outcome::Error;
+    error = e.what();
   }
   EXPECT_LT(Clock::now() - start, kTimeOut + kMargin);
-  EXPECT_EQ(outcome, fault.outcome);
+  EXPECT_EQ(outcome, fault.outcome) << error;
+  EXPECT_NE(error.find(fault.cause), std::string::npos) << error;
+  EXPECT_EQ(error.find("secret"), std::string::npos) << error;
   if (outcome != Outcome::Error) {
     EXPECT_EQ(http.Body, fault.body);
   }

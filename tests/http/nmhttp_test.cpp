@@ -118,8 +118,22 @@ TEST_P(RefusedUrlTest, SendsNothing) {
 INSTANTIATE_TEST_SUITE_P(Urls, RefusedUrlTest,
                          testing::Values("https://HOST/", "HTTPS://HOST/", "ftp://HOST/",
                                          "http://HOST/x\r\nX-Injected: 1", "http://HOST/x\n",
-                                         "http://HOST/?get=a\tb"),
+                                         "http://HOST/?get=a\tb", "http://user:pw@HOST/"),
                          tolvane::test::PrintedCaseName());
+
+TEST_F(HttpClientTest, CredentialsAreRefusedWithoutShowingThePassword) {
+  const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n"));
+  const std::string host = "127.0.0.1:" + std::to_string(s.Port());
+  try {
+    http.Get("http://user:secret@" + host + "/c.cgi?get=me");
+    ADD_FAILURE() << "sent";
+  } catch (const EHttpError& error) {
+    EXPECT_EQ(
+        std::string(error.what()),
+        "Credentials in the URL are not supported: http://user:***@" + host + "/c.cgi?get=me");
+  }
+  EXPECT_TRUE(s.RequestHeads().empty());
+}
 
 struct ReplyCase {
   const char* name;
@@ -208,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(Redirects, RedirectTest,
                          testing::Values(RedirectCase{302, "http://127.0.0.1:PORT/end", "/end"},
                                          RedirectCase{301, "/end?x=1", "/end?x=1"},
                                          RedirectCase{300, "end", "/dir/end"},
-                                         RedirectCase{302, "//127.0.0.1:PORT/end", "/end"}),
+                                         RedirectCase{302, "//127.0.0.1:PORT/end", "/end"},
+                                         RedirectCase{303, "/end", "/end"},
+                                         RedirectCase{307, "end?x", "/dir/end?x"},
+                                         RedirectCase{308, "http://127.0.0.1:PORT/end", "/end"}),
                          [](const auto& c) {
                            return tolvane::test::CaseNameOf(
                                c.index, std::to_string(c.param.status) + " " + c.param.location);
@@ -244,7 +261,8 @@ TEST_P(RepeatTest, SendsTheSameRequestAgain) {
   EXPECT_EQ(heads[0], heads[1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, RepeatTest, testing::Values(299, 303, 304, 399),
+// 303, 307 and 308 without a Location.
+INSTANTIATE_TEST_SUITE_P(Statuses, RepeatTest, testing::Values(299, 303, 304, 307, 308, 399),
                          tolvane::test::PrintedCaseName());
 
 TEST_F(HttpClientTest, BoundsTheBody) {

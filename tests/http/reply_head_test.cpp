@@ -1,9 +1,11 @@
 #include "platform/rtl/http/reply_head.h"
 
 #include <gtest/gtest.h>
-#include "tests/support/case_name.h"
 
 #include <limits>
+
+#include "platform/exceptions.h"
+#include "tests/support/case_name.h"
 
 namespace tolvane::http {
 namespace {
@@ -68,6 +70,30 @@ TEST(ContentLength, IsAWholeNumberOrNone) {
         "HTTP/1.0 200 OK\r\nContent-Length: 0x10\r\n"}) {
     EXPECT_EQ(ContentLength(head), std::nullopt) << head;
   }
+}
+
+TEST(ContentLength, IsOneValueHoweverOftenGiven) {
+  EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\nContent-Length: 7\r\nContent-Length: 7\r\n"), 7u);
+  EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\nContent-Length: 7 , 007\r\n"), 7u);
+  for (const char* head : {"HTTP/1.0 200 OK\r\nContent-Length: 7\r\ncontent-length: 8\r\n",
+                           "HTTP/1.0 200 OK\r\nContent-Length: 7, 8\r\n",
+                           "HTTP/1.0 200 OK\r\nContent-Length: 7\r\nContent-Length: x\r\n",
+                           "HTTP/1.0 200 OK\r\nContent-Length: x\r\nContent-Length: 7\r\n",
+                           "HTTP/1.0 200 OK\r\nContent-Length: 7,\r\n"}) {
+    EXPECT_THROW(ContentLength(head), EHttpError) << head;
+  }
+}
+
+TEST(IsChunked, WhenChunkedIsTheLastCoding) {
+  EXPECT_TRUE(IsChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n"));
+  EXPECT_TRUE(IsChunked("HTTP/1.1 200 OK\ntransfer-encoding:  Chunked \n"));
+  EXPECT_TRUE(IsChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n"));
+  EXPECT_TRUE(
+      IsChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n"));
+  EXPECT_FALSE(IsChunked("HTTP/1.1 200 OK\r\n"));
+  EXPECT_FALSE(IsChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n"));
+  EXPECT_FALSE(IsChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunkedx\r\n"));
+  EXPECT_FALSE(IsChunked("Transfer-Encoding: chunked\r\n"));
 }
 
 }  // namespace

@@ -60,6 +60,57 @@ INSTANTIATE_TEST_SUITE_P(Urls, ParseUrlErrorTest,
                                          "http://[[x]:649/"),
                          tolvane::test::PrintedCaseName());
 
+struct CredentialsCase {
+  const char* url;
+  const char* message;
+};
+
+class CredentialsTest : public testing::TestWithParam<CredentialsCase> {};
+
+// Until credentials are supported, they are refused, and a password never reaches a message.
+TEST_P(CredentialsTest, AreRefusedWithoutShowingThePassword) {
+  try {
+    ParseUrl(GetParam().url);
+    ADD_FAILURE() << "accepted";
+  } catch (const EHttpError& error) {
+    EXPECT_EQ(std::string(error.what()), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, CredentialsTest,
+    testing::Values(
+        CredentialsCase{
+            "http://user:pw@example.com/c.cgi",
+            "Credentials in the URL are not supported: http://user:***@example.com/c.cgi"},
+        CredentialsCase{
+            "user:pw@example.com:8080/?get=a@b",
+            "Credentials in the URL are not supported: user:***@example.com:8080/?get=a@b"},
+        CredentialsCase{"http://user@example.com/",
+                        "Credentials in the URL are not supported: http://user@example.com/"},
+        CredentialsCase{"http://u:p@ss:w@[::1]:81/",
+                        "Credentials in the URL are not supported: http://u:***@[::1]:81/"},
+        // A "/" in the password ends the host part early: still no password shown.
+        CredentialsCase{"http://user:pass/word@example.com/",
+                        "Credentials in the URL are not supported: http://user:***@example.com/"},
+        // Every other message that shows the URL hides it too.
+        CredentialsCase{"https://user:pw@example.com/",
+                        "https is not supported: https://user:***@example.com/"},
+        CredentialsCase{"ftp://user:pw@example.com/",
+                        "Unsupported URL scheme: ftp://user:***@example.com/"}),
+    [](const auto& c) { return tolvane::test::CaseNameOf(c.index, std::string(c.param.url)); });
+
+TEST(UrlForMessage, HidesOnlyAPassword) {
+  for (const char* url : {"http://example.com/a@b", "http://example.com:81/?get=u:p@x", "h/x",
+                          "http://user@example.com/", ""}) {
+    EXPECT_EQ(UrlForMessage(url), url);
+  }
+  EXPECT_EQ(UrlForMessage("//u:p@h/"), "//u:***@h/");
+  EXPECT_EQ(UrlForMessage("HTTP://u:@h"), "HTTP://u:***@h");
+  // A port before an "@" in the path cannot be told from a password: it is hidden too.
+  EXPECT_EQ(UrlForMessage("http://h:81/a@b"), "http://h:***@b");
+}
+
 struct RequestCase {
   const char* url;
   const char* request;

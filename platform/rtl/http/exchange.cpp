@@ -1,10 +1,12 @@
 #include "platform/rtl/http/exchange.h"
 
 #include <array>
-#include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/rtl/http/name_lookup.h"
+#include "platform/rtl/http/reply_body.h"
 #include "platform/rtl/http/reply_head.h"
 
 namespace tolvane::http {
@@ -57,22 +59,21 @@ HttpReply ReadHead(SocketConnection& connection, Deadline deadline) {
   }
 }
 
-// Reads the body up to the length the head gives, or else until the server closes: a
-// server may keep the connection open after a complete reply.
-void ReadBody(SocketConnection& connection, const ExchangeLimits& limits,
-              std::optional<std::size_t> length, std::string& body) {
-  if (length && *length > limits.maxBodyBytes) throw EHttpError("Reply body too long");
+// Reads the body as the head frames it. A server may keep the connection open after a
+// complete reply, so reading stops as soon as the body is whole.
+void ReadBody(SocketConnection& connection, const ExchangeLimits& limits, HttpReply& reply) {
+  BodyReader reader(reply.head, limits.maxBodyBytes);
+  reader.Take(reply.body);
   Chunk chunk;
-  for (;;) {
-    if (length && body.size() >= *length) {
-      body.resize(*length);
-      return;
-    }
-    if (body.size() > limits.maxBodyBytes) throw EHttpError("Reply body too long");
+  while (!reader.Complete()) {
     const auto count = connection.Receive(chunk.data(), chunk.size(), limits.deadline);
-    if (count == 0) return;
-    body.append(chunk.data(), count);
+    if (count == 0) {
+      reader.Closed();
+    } else {
+      reader.Take(std::string_view(chunk.data(), count));
+    }
   }
+  reply.body = std::move(reader.Body());
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ HttpReply Exchange(const HttpUrl& url, const ExchangeLimits& limits) {
   auto connection = SocketConnection::Connect(addresses, limits.deadline, limits.stop);
   connection.SendAll(RequestText(url), limits.deadline);
   auto reply = ReadHead(connection, limits.deadline);
-  ReadBody(connection, limits, ContentLength(reply.head), reply.body);
+  ReadBody(connection, limits, reply);
   return reply;
 }
 

@@ -23,11 +23,12 @@ struct ExchangeLimits {
 
 // One GET of url over a connection of its own: looks up the host, connects, sends the
 // request and reads the reply. Interim (1xx) heads are passed over; a head runs to the
-// first empty line (CRLF or a bare LF). The body ends at the Content-Length the head
-// gives, or else when the server closes; a server that closes before the head ends leaves
+// first empty line (CRLF or a bare LF). The body is read as BodyReader frames it (chunks,
+// Content-Length, or up to the close); a server that closes before the head ends leaves
 // no body. Throws EHttpError when the reply is not HTTP (its first line is no status line,
 // or the server closed without one), when a wait outlives the deadline or stop is
-// requested, on a socket error, or when the head or body outgrows its bound.
+// requested, on a socket error, when the head or body outgrows its bound, and when the
+// body's framing is broken (malformed chunks, a close before its end).
 HttpReply Exchange(const HttpUrl& url, const ExchangeLimits& limits);
 
 }  // namespace tolvane::http

@@ -14,11 +14,14 @@ namespace {
 
 enum class Outcome { Success, Failure, Redirect, Repeat };
 
-Outcome OutcomeOf(int status) {
+// 300-302 always redirect. 303, 307 and 308 redirect as servers send them today, with a
+// Location; without one, like every other status from 299 to 399, they ask for a repeat.
+Outcome OutcomeOf(int status, bool hasLocation) {
   if (status < 299) return Outcome::Success;
   if (status > 399) return Outcome::Failure;
   if (status >= 300 && status <= 302) return Outcome::Redirect;
-  return Outcome::Repeat;
+  const bool laterRedirect = status == 303 || status == 307 || status == 308;
+  return laterRedirect && hasLocation ? Outcome::Redirect : Outcome::Repeat;
 }
 
 // Exchanges until one reports success or failure, following redirects and repeating
@@ -27,12 +30,12 @@ Outcome OutcomeOf(int status) {
 http::HttpReply Fetch(http::HttpUrl url, const http::ExchangeLimits& limits, int defaultPort) {
   for (int exchange = 0; exchange < TNMHTTP::kMaxExchanges; ++exchange) {
     auto reply = http::Exchange(url, limits);
-    switch (OutcomeOf(reply.status)) {
+    const auto location = http::HeaderValue(reply.head, "Location");
+    switch (OutcomeOf(reply.status, !location.empty())) {
       case Outcome::Success:
       case Outcome::Failure:
         return reply;
       case Outcome::Redirect: {
-        const auto location = http::HeaderValue(reply.head, "Location");
         if (location.empty()) throw EHttpError("Redirect without a Location");
         url = http::ParseUrl(http::ResolveLocation(url, location), defaultPort);
         break;
@@ -76,7 +79,7 @@ void TNMHTTP::Get(const AnsiString& url) {
   statusCode_ = reply->status;
   Header = std::move(reply->head);
   Body = std::move(reply->body);
-  const auto& event = OutcomeOf(statusCode_) == Outcome::Success ? OnSuccess : OnFailure;
+  const auto& event = OutcomeOf(statusCode_, false) == Outcome::Success ? OnSuccess : OnFailure;
   if (event) event(CmdType::Get);
 }
 

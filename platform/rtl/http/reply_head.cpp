@@ -4,6 +4,8 @@
 #include <cctype>
 #include <limits>
 
+#include "platform/exceptions.h"
+
 namespace tolvane::http {
 namespace {
 
@@ -47,29 +49,70 @@ int ReplyStatus(std::string_view head) {
   return status >= 100 ? status : 0;
 }
 
-std::string HeaderValue(std::string_view head, std::string_view name) {
+std::vector<std::string> HeaderValues(std::string_view head, std::string_view name) {
+  std::vector<std::string> values;
   auto rest = head.substr(std::min(head.size(), FirstLine(head).size() + 1));
   while (!rest.empty()) {
     const auto line = FirstLine(rest);
     rest.remove_prefix(std::min(rest.size(), line.size() + 1));
     const auto colon = line.find(':');
     if (colon != std::string_view::npos && SameIgnoringCase(Trimmed(line.substr(0, colon)), name)) {
-      return std::string(Trimmed(line.substr(colon + 1)));
+      values.emplace_back(Trimmed(line.substr(colon + 1)));
     }
   }
-  return {};
+  return values;
+}
+
+std::string HeaderValue(std::string_view head, std::string_view name) {
+  auto values = HeaderValues(head, name);
+  return values.empty() ? std::string() : std::move(values.front());
 }
 
 std::optional<std::size_t> ContentLength(std::string_view head) {
-  const std::string value = HeaderValue(head, "Content-Length");
-  if (value.empty() || !std::all_of(value.begin(), value.end(), IsDigit)) return std::nullopt;
-  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
-  std::size_t length = 0;
-  for (const char digit : value) {
-    const auto add = static_cast<std::size_t>(digit - '0');
-    length = length > (kLargest - add) / 10 ? kLargest : length * 10 + add;
+  // Every value, whether in lines of their own or in one comma-separated list.
+  std::vector<std::string_view> items;
+  const auto lines = HeaderValues(head, "Content-Length");
+  for (const std::string& line : lines) {
+    std::string_view rest = line;
+    for (;;) {
+      const auto comma = rest.find(',');
+      items.push_back(Trimmed(rest.substr(0, comma)));
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+  }
+  if (items.empty()) return std::nullopt;
+
+  const auto number = [](std::string_view value) -> std::optional<std::size_t> {
+    if (value.empty() || !std::all_of(value.begin(), value.end(), IsDigit)) return std::nullopt;
+    constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+    std::size_t length = 0;
+    for (const char digit : value) {
+      const auto add = static_cast<std::size_t>(digit - '0');
+      length = length > (kLargest - add) / 10 ? kLargest : length * 10 + add;
+    }
+    return length;
+  };
+  const auto length = number(items.front());
+  for (const auto item : items) {
+    const auto other = number(item);
+    const bool same = length ? other == length : item == items.front();
+    if (!same) throw EHttpError("The reply gives Content-Length values that disagree");
   }
   return length;
+}
+
+bool IsChunked(std::string_view head) {
+  // The codings of every line, as one list: only the last one frames the body.
+  std::string_view last;
+  const auto lines = HeaderValues(head, "Transfer-Encoding");
+  for (const std::string& line : lines) {
+    const auto comma = line.rfind(',');
+    const auto coding =
+        Trimmed(std::string_view(line).substr(comma == std::string::npos ? 0 : comma + 1));
+    if (!coding.empty()) last = coding;
+  }
+  return SameIgnoringCase(last, "chunked");
 }
 
 }  // namespace tolvane::http

@@ -34,6 +34,17 @@ std::string_view SchemeOf(std::string_view url) {
   return std::all_of(scheme.begin(), scheme.end(), IsSchemeChar) ? scheme : std::string_view{};
 }
 
+// Where the part after the scheme starts.
+std::size_t AfterScheme(std::string_view url) {
+  const auto scheme = SchemeOf(url);
+  if (!scheme.empty()) return scheme.size() + 3;
+  return url.starts_with("//") ? 2 : 0;
+}
+
+[[noreturn]] void Refuse(const char* reason, const AnsiString& url) {
+  throw EHttpError(reason + UrlForMessage(url));
+}
+
 int ParsePort(std::string_view digits, const AnsiString& url) {
   int port = 0;
   const bool valid = !digits.empty() && digits.size() <= 5 &&
@@ -42,7 +53,11 @@ int ParsePort(std::string_view digits, const AnsiString& url) {
   if (valid) {
     for (const char digit : digits) port = port * 10 + (digit - '0');
   }
-  if (!valid || port < 1 || port > 65535) throw EHttpError("Invalid port in URL: " + url);
+  if (!valid || port < 1 || port > 65535) {
+    // "user:pass/word@host" reads as host "user" and port "pass": say what it is.
+    if (UrlForMessage(url) != url) Refuse("Credentials in the URL are not supported: ", url);
+    Refuse("Invalid port in URL: ", url);
+  }
   return port;
 }
 
@@ -61,8 +76,8 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
   const auto scheme = SchemeOf(rest);
   if (!scheme.empty()) {
     const auto lowered = Lowered(scheme);
-    if (lowered == "https") throw EHttpError("https is not supported: " + url);
-    if (lowered != "http") throw EHttpError("Unsupported URL scheme: " + url);
+    if (lowered == "https") Refuse("https is not supported: ", url);
+    if (lowered != "http") Refuse("Unsupported URL scheme: ", url);
     rest.remove_prefix(scheme.size() + 3);
   }
 
@@ -71,17 +86,21 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
   const auto target =
       authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
 
+  if (authority.find('@') != std::string_view::npos) {
+    Refuse("Credentials in the URL are not supported: ", url);
+  }
+
   HttpUrl parsed;
   std::string_view portText;
   bool hasPort = false;
   if (authority.starts_with('[')) {
     const auto close = authority.find(']');
-    if (close == std::string_view::npos) throw EHttpError("Unclosed IPv6 address in URL: " + url);
+    if (close == std::string_view::npos) Refuse("Unclosed IPv6 address in URL: ", url);
     parsed.host = authority.substr(1, close - 1);
     // A bracket inside the brackets could not be written back into a URL that reads the same.
-    if (parsed.host.find('[') != std::string::npos) throw EHttpError("Invalid host in URL: " + url);
+    if (parsed.host.find('[') != std::string::npos) Refuse("Invalid host in URL: ", url);
     const auto after = authority.substr(close + 1);
-    if (!after.empty() && !after.starts_with(':')) throw EHttpError("Invalid host in URL: " + url);
+    if (!after.empty() && !after.starts_with(':')) Refuse("Invalid host in URL: ", url);
     hasPort = !after.empty();
     if (hasPort) portText = after.substr(1);
   } else {
@@ -90,7 +109,7 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
     hasPort = colon != std::string_view::npos;
     if (hasPort) portText = authority.substr(colon + 1);
   }
-  if (parsed.host.empty()) throw EHttpError("No host in URL: " + url);
+  if (parsed.host.empty()) Refuse("No host in URL: ", url);
   parsed.port = hasPort ? ParsePort(portText, url) : defaultPort;
 
   // Built by appending: g++ 12 takes "literal" + std::string for an overlapping copy when
@@ -98,6 +117,16 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
   if (target.empty() || target.starts_with('?')) parsed.target = '/';
   parsed.target += target;
   return parsed;
+}
+
+AnsiString UrlForMessage(std::string_view url) {
+  const auto start = AfterScheme(url);
+  const auto end = std::min(url.find('?', start), url.find('#', start));
+  const auto at = url.substr(0, end).rfind('@');
+  if (at == std::string_view::npos || at < start) return AnsiString(url);
+  const auto colon = url.find(':', start);
+  if (colon > at) return AnsiString(url);  // a user name alone
+  return AnsiString(url.substr(0, colon + 1)) + "***" + AnsiString(url.substr(at));
 }
 
 std::string HostHeader(const HttpUrl& url) {
