@@ -44,9 +44,6 @@ TfrmMain::TfrmMain(TApplication& application)
       cmdDeleteCheckURL(form_->Button("cmdDeleteCheckURL")) {
   timerAutoRun->SetEnabled(false);
   timerAutoRun->SetInterval(autorun::kTickMilliseconds);
-  NMHTTP1.Port = 0;
-  NMHTTP1.TimeOut = 20000;
-  NMHTTP1.ReportLevel = 0;
   BindEvents();
   FormCreate();
 }

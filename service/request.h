@@ -15,7 +15,7 @@ enum class RequestKind { Set, Get };
 AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind, const AnsiString& userName);
 
 // Bounds a request as a whole, repeats and redirects included, in milliseconds.
-constexpr int kRequestTimeOut = 20000;
+constexpr int kRequestTimeOut = TNMHTTP::kDefaultTimeOut;
 
 enum class RequestOutcome {
   Success,  // the service answered

@@ -19,8 +19,8 @@ enum class CmdType { Get = 0 };
 // run, and any of them may call Get again. Such a Get is refused at once with EHttpError
 // and leaves the one in progress untouched, so the caller ends it like any other error.
 //
-// The file modes, ReportLevel and ProxyPort have no effect: body and head always stay in
-// memory. Port, when not 0, replaces 80 for URLs that name no port. A Proxy is refused.
+// Body and head always stay in memory; requests go straight to the URL's host, on port 80
+// where the URL names none.
 class TNMHTTP {
  public:
   explicit TNMHTTP(TMessageWait& wait) : wait_(wait) {}
@@ -28,13 +28,8 @@ class TNMHTTP {
   // Milliseconds that bound a Get as a whole: the name lookup, connecting, sending and
   // reading the reply of every exchange, repeats and redirects included, share one
   // deadline, so no server can stretch a Get past it by answering slowly.
-  int TimeOut = 20000;
-  bool InputFileMode = false;
-  bool OutputFileMode = false;
-  int ReportLevel = 0;
-  int Port = 0;
-  int ProxyPort = 0;
-  AnsiString Proxy;
+  static constexpr int kDefaultTimeOut = 20000;
+  int TimeOut = kDefaultTimeOut;
 
   // The reply body (bytes, NULs included) and head of the last exchange.
   AnsiString Body = "Default.htm";

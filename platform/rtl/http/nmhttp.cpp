@@ -12,6 +12,9 @@
 namespace tolvane {
 namespace {
 
+// Where a URL names no port.
+constexpr int kHttpPort = 80;
+
 enum class Outcome { Success, Failure, Redirect, Repeat };
 
 // 300-302 always redirect. 303, 307 and 308 redirect as servers send them today, with a
@@ -27,7 +30,7 @@ Outcome OutcomeOf(int status, bool hasLocation) {
 // Exchanges until one reports success or failure, following redirects and repeating
 // what asks to be repeated. Runs on the wait's worker, so it touches nothing but its
 // arguments.
-http::HttpReply Fetch(http::HttpUrl url, const http::ExchangeLimits& limits, int defaultPort) {
+http::HttpReply Fetch(http::HttpUrl url, const http::ExchangeLimits& limits) {
   for (int exchange = 0; exchange < TNMHTTP::kMaxExchanges; ++exchange) {
     auto reply = http::Exchange(url, limits);
     const auto location = http::HeaderValue(reply.head, "Location");
@@ -37,7 +40,7 @@ http::HttpReply Fetch(http::HttpUrl url, const http::ExchangeLimits& limits, int
         return reply;
       case Outcome::Redirect: {
         if (location.empty()) throw EHttpError("Redirect without a Location");
-        url = http::ParseUrl(http::ResolveLocation(url, location), defaultPort);
+        url = http::ParseUrl(http::ResolveLocation(url, location), kHttpPort);
         break;
       }
       case Outcome::Repeat:
@@ -51,9 +54,7 @@ http::HttpReply Fetch(http::HttpUrl url, const http::ExchangeLimits& limits, int
 
 void TNMHTTP::Get(const AnsiString& url) {
   if (busy_) throw EHttpError("Another request is in progress");
-  if (!Proxy.empty()) throw EHttpError("A proxy is not supported");
-  const int defaultPort = Port != 0 ? Port : 80;
-  const auto target = http::ParseUrl(url, defaultPort);
+  const auto target = http::ParseUrl(url, kHttpPort);
   const http::ExchangeLimits limits{
       std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOut), kMaxBodyBytes,
       wait_.StopToken()};
@@ -62,9 +63,9 @@ void TNMHTTP::Get(const AnsiString& url) {
   std::exception_ptr error;
   busy_ = true;
   try {
-    wait_.RunDispatching([&reply, &error, target, limits, defaultPort] {
+    wait_.RunDispatching([&reply, &error, target, limits] {
       try {
-        reply = Fetch(target, limits, defaultPort);
+        reply = Fetch(target, limits);
       } catch (...) {
         error = std::current_exception();
       }
