@@ -12,6 +12,15 @@ settings_cap=${SETTINGS_CAP:-120}  # seconds one settings step may take before i
 settings_runs=${SETTINGS_RUNS:-5}
 commit=$(git describe --always --dirty)  # before the results file is written
 
+# Every baseline is installed here, as the tests install what they need: a row measured
+# against a command that never ran would be a lie.
+need=()
+command -v curl >/dev/null || need+=(curl)
+command -v cc >/dev/null || need+=(gcc libc6-dev)
+if [ "${#need[@]}" -gt 0 ]; then
+  apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${need[@]}"
+fi
+
 cmake --preset default >/dev/null
 cmake --build build/default --target tolvane-cli bench_programs
 out=$root/build/bench
@@ -35,15 +44,26 @@ port=$(head -1 "$work/server.log")
 base=http://127.0.0.1:$port/r.cgi
 requests() { grep -c '^GET ' "$work/server.log" || true; }
 
-# measure COMMAND…: prints "wall_us cpu_us maxrss_kib" of one run.
-measure() { "$out/measure" "$@" 2>&1 >/dev/null | tail -1; }
+# measure COMMAND…: prints "wall_us cpu_us maxrss_kib" of one run. A run that fails ends the
+# benchmarks, naming the command: its figures would be a failure's, not the program's.
+measure() {
+  local status=0
+  "$out/measure" "$@" >/dev/null 2>"$work/measure.err" || status=$?
+  if [ "$status" != 0 ]; then
+    echo "bench: exit status $status from: $*" >&2
+    tail -5 "$work/measure.err" >&2
+    return 1
+  fi
+  tail -1 "$work/measure.err"
+}
 
 # one_shot NAME COMMAND…: RUNS runs, interleaved by the caller; keeps the sums.
 declare -A wall cpu peak
 one_shot() {
-  local name=$1
+  local name=$1 line
   shift
-  read -r w c m < <(measure "$@")
+  line=$(measure "$@") || exit 1
+  read -r w c m <<<"$line"
   wall[$name]=$((${wall[$name]:-0} + w))
   cpu[$name]=$((${cpu[$name]:-0} + c))
   ((m > ${peak[$name]:-0})) && peak[$name]=$m
@@ -65,22 +85,7 @@ for _ in $(seq "$runs"); do
   one_shot minimal "$out/minimal_get" "$base?get=alice"
 done
 
-echo "== run: one registration each, $((runs / 10)) times"
-cat >"$work/inadyn.conf" <<CONF
-period = 300
-custom bench {
-    hostname = localhost
-    username = bench
-    password = bench
-    ssl = false
-    ddns-server = 127.0.0.1:$port
-    ddns-path = "/r.cgi?set=alice&host=%h"
-    checkip-server = 127.0.0.1:$port
-    checkip-path = "/r.cgi?get=alice"
-    checkip-ssl = false
-    ddns-response = "203.0.113.7"
-}
-CONF
+echo "== run: one registration each, $((runs / 10)) times, vs a set and a get of the minimal client"
 run_tolvane() {
   local before pid_file=$work/run.pid
   before=$(requests)
@@ -90,8 +95,19 @@ run_tolvane() {
   local measurer=$!
   # The pair is sent at once; then the run waits for its next minute.
   for _ in $(seq 100); do (($(requests) >= before + 2)) && [ -s "$pid_file" ] && break; sleep 0.05; done
+  if (($(requests) < before + 2)) || [ ! -s "$pid_file" ]; then
+    echo "bench: tolvane-cli run sent no pair" >&2
+    cat "$work/run.measure" >&2
+    exit 1
+  fi
   kill -TERM "$(cat "$pid_file")"
-  wait "$measurer" || true
+  local status=0
+  wait "$measurer" || status=$?
+  if [ "$status" != 0 ]; then
+    echo "bench: tolvane-cli run ended with status $status" >&2
+    cat "$work/run.measure" >&2
+    exit 1
+  fi
   read -r w c m < <(tail -1 "$work/run.measure")
   cpu[run_tolvane]=$((${cpu[run_tolvane]:-0} + c))
   ((m > ${peak[run_tolvane]:-0})) && peak[run_tolvane]=$m
@@ -99,13 +115,14 @@ run_tolvane() {
 }
 for _ in $(seq $((runs / 10))); do
   run_tolvane
-  one_shot run_inadyn inadyn --once --force --foreground --no-pidfile --cache-dir="$work" \
-    -f "$work/inadyn.conf" -l none
+  one_shot run_minimal "$out/minimal_get" "$base?set=alice"
+  one_shot run_minimal "$out/minimal_get" "$base?get=alice"
 done
 
 # Nor may a window program that failed: each must start and end once first.
 for program in bench_window_start bench_bare_window; do
-  QT_QPA_PLATFORM=offscreen "$root/build/default/bench/$program"
+  QT_QPA_PLATFORM=offscreen "$root/build/default/bench/$program" ||
+    { echo "bench: $program failed" >&2; exit 1; }
 done
 
 echo "== window: $((runs / 5)) starts each, offscreen"
@@ -125,12 +142,21 @@ for entries in 10 1000 10000; do
   file=$work/settings-$entries.ini
   "$root/build/default/bench/bench_settings" make "$entries" "$file"
   for step in open save; do
-    settings[$step-$entries]=$(
-      for _ in $(seq "$settings_runs"); do
-        timeout "$settings_cap" "$root/build/default/bench/bench_settings" "$step" "$entries" \
-          "$file" || { echo cut; break; }
-      done | median
-    )
+    times=()
+    for _ in $(seq "$settings_runs"); do
+      status=0
+      time=$(timeout "$settings_cap" "$root/build/default/bench/bench_settings" "$step" \
+        "$entries" "$file") || status=$?
+      if [ "$status" = 124 ]; then
+        times+=(cut)
+        break
+      elif [ "$status" != 0 ]; then
+        echo "bench: settings $step of $entries entries failed with status $status" >&2
+        exit 1
+      fi
+      times+=("$time")
+    done
+    settings[$step-$entries]=$(printf '%s\n' "${times[@]}" | median)
   done
 done
 
@@ -149,8 +175,8 @@ table=$(
 | \`get\` wall time, ms per run, vs \`curl -s\` | $(ms "${wall[tolvane]}" "$runs") | $(ms "${wall[curl]}" "$runs") | $(ratio "${wall[tolvane]}" "${wall[curl]}") |
 | \`get\` peak memory, MiB, vs the minimal C client | $(mib "${peak[tolvane]}") | $(mib "${peak[minimal]}") | $(ratio "${peak[tolvane]}" "${peak[minimal]}") |
 | \`get\` peak memory, MiB, vs \`curl -s\` | $(mib "${peak[tolvane]}") | $(mib "${peak[curl]}") | $(ratio "${peak[tolvane]}" "${peak[curl]}") |
-| \`run\` peak memory, MiB, vs inadyn | $(mib "${peak[run_tolvane]}") | $(mib "${peak[run_inadyn]}") | $(ratio "${peak[run_tolvane]}" "${peak[run_inadyn]}") |
-| \`run\` CPU, ms per registration, vs inadyn | $(ms "${cpu[run_tolvane]}" "$regs") | $(ms "${cpu[run_inadyn]}" "$regs") | $(ratio "${cpu[run_tolvane]}" "${cpu[run_inadyn]}") |
+| \`run\` peak memory, MiB, vs the minimal C client | $(mib "${peak[run_tolvane]}") | $(mib "${peak[run_minimal]}") | $(ratio "${peak[run_tolvane]}" "${peak[run_minimal]}") |
+| \`run\` CPU, ms per registration, vs the minimal C client's set and get | $(ms "${cpu[run_tolvane]}" "$regs") | $(ms "${cpu[run_minimal]}" "$regs") | $(ratio "${cpu[run_tolvane]}" "${cpu[run_minimal]}") |
 | window start, ms, vs a bare Qt window | $(ms "${wall[window]}" "$starts") | $(ms "${wall[bare_window]}" "$starts") | $(ratio "${wall[window]}" "${wall[bare_window]}") |
 | window peak memory, MiB, vs a bare Qt window | $(mib "${peak[window]}") | $(mib "${peak[bare_window]}") | $(ratio "${peak[window]}" "${peak[bare_window]}") |
 | settings open, ms, 1000 entries vs 10 | $(cell "${settings[open-1000]}") | $(cell "${settings[open-10]}") | $(ratio "${settings[open-1000]}" "${settings[open-10]}") |
