@@ -23,6 +23,21 @@ enum class IniFileError {
   NotWritten,  // a save that could not be made
 };
 
+// What stopped a save.
+enum class IniSaveFault {
+  None,
+  NoRoom,        // the disk or the user's quota is full, or the system's bound on file size
+  NoPermission,  // the user may not write the file, its folder or its lock
+  ReadOnly,      // the file's owner has taken away its write permission
+  LockTimeOut,   // another save held the lock longer than a save may wait
+  NotAFile,      // the file or its lock is a folder, FIFO, device or socket
+  TooLarge,      // the file, or the text it would get, is larger than a settings file may be
+  NoFolder,      // the folder of the file does not exist
+  BadPath,       // a loop of links, or a name the system does not take
+  Unreadable,    // the file as it is now cannot be read
+  IoError,       // anything else the system reports
+};
+
 // A settings file that could not be read or written. Both programs say why from Reason, so
 // that they never tell one file two ways.
 class EIniFileException : public Exception {
