@@ -39,15 +39,22 @@ enum class IniSaveFault {
 };
 
 // A settings file that could not be read or written. Both programs say why from Reason, so
-// that they never tell one file two ways.
+// that they never tell one file two ways; the message, in the window's language, and
+// EnglishCause, for the command line, say the same.
 class EIniFileException : public Exception {
  public:
-  EIniFileException(const AnsiString& message, IniFileError reason)
-      : Exception(message), reason_(reason) {}
+  EIniFileException(const AnsiString& message, IniFileError reason,
+                    IniSaveFault fault = IniSaveFault::None)
+      : Exception(message), reason_(reason), fault_(fault) {}
   IniFileError Reason() const { return reason_; }
+  // What stopped a save (NotWritten); None for a file that was not read.
+  IniSaveFault Fault() const { return fault_; }
+  // Why, in English: "not a regular file", "no space left on the disk", ...
+  const char* EnglishCause() const;
 
  private:
   IniFileError reason_;
+  IniSaveFault fault_;
 };
 
 // The settings file: a plain INI text in code page 932. Creating it touches nothing, so a
@@ -77,9 +84,9 @@ class TIniFile {
   // is kept as it was. The file changes at the next UpdateFile.
   void WriteString(const AnsiString& section, const AnsiString& key, const AnsiString& value);
   // Puts every write since the last UpdateFile into the file at once: the file as it is
-  // now, with those writes, replaces it whole. Raises EIniFileException ("%s に書き込めません")
-  // when that fails; the file then stays as it was and the writes are kept for the next
-  // UpdateFile. Writes not sent by an UpdateFile go with the object.
+  // now, with those writes, replaces it whole. Raises EIniFileException ("%s に書き込めません
+  // (<cause>)", with the cause in Fault) when that fails; the file then stays as it was and the
+  // writes are kept for the next UpdateFile. Writes not sent by an UpdateFile go with the object.
   void UpdateFile();
 
  private:

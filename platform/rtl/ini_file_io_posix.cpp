@@ -131,7 +131,11 @@ Handle OpenLock(const Target& target, IniSaveFault& fault) {
   const mode_t mode = (target.exists ? target.mode : 0666) & 0666;
   Handle lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | kFlags, mode));
   // A lock made by another user may be open to this one for reading only, which suffices.
-  if (!lock.IsOpen() && errno == EACCES) lock = Handle(::open(lockPath.c_str(), O_RDONLY | kFlags));
+  if (!lock.IsOpen() && errno == EACCES) {
+    lock = Handle(::open(lockPath.c_str(), O_RDONLY | kFlags));
+    // No lock yet, and none may be made here.
+    if (!lock.IsOpen() && errno == ENOENT) errno = EACCES;
+  }
   if (!lock.IsOpen()) {
     fault = FaultOf(errno);
     return lock;

@@ -288,7 +288,8 @@ TEST(TIniFileRefused, AWriteStoppedByTheFileSizeLimitKeepsTheOldBytes) {
       return error.Message();
     }
   });
-  EXPECT_EQ(child.AwaitReport(10s), rtl::Cp932FromUtf8(path + " に書き込めません"));
+  EXPECT_EQ(child.AwaitReport(10s),
+            rtl::Cp932FromUtf8(path + " に書き込めません (ディスクの空き領域が足りません)"));
   EXPECT_EQ(FileBytes(path), old);
   EXPECT_EQ(LeftoversIn(dir), std::vector<std::string>{});
 }

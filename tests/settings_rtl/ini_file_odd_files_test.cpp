@@ -28,6 +28,7 @@ struct OddFile {
   const char* what;
   void (*make)(const std::string& path);
   const char* loadMessage;  // after the path
+  const char* saveCause;
   // What must still hold after a save was refused.
   bool (*unchanged)(const std::string& path);
 };
@@ -76,8 +77,8 @@ TEST_P(OddFiles, AreReportedReadAsDefaultsAndKeptBySaves) {
   const std::string path = dir / "tolvane.ini";
   GetParam().make(path);
   ChildProcess child([&](ChildProcess&) { return LoadReadAndSave(path); });
-  EXPECT_EQ(child.AwaitReport(10s),
-            path + GetParam().loadMessage + "|60|" + path + " に書き込めません");
+  EXPECT_EQ(child.AwaitReport(10s), path + GetParam().loadMessage + "|60|" + path +
+                                        " に書き込めません (" + GetParam().saveCause + ")");
   EXPECT_TRUE(GetParam().unchanged(path));
   EXPECT_FALSE(std::filesystem::exists("/dev/zero.lock"));
 }
@@ -86,20 +87,21 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, OddFiles,
     ::testing::Values(
         OddFile{"Fifo", [](const std::string& path) { ::mkfifo(path.c_str(), 0600); },
-                " は通常のファイルではないため読み込めません", IsFifo},
+                " は通常のファイルではないため読み込めません", "通常のファイルではありません",
+                IsFifo},
         OddFile{"LinkToDevZero",
                 [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
-                " は通常のファイルではないため読み込めません",
+                " は通常のファイルではないため読み込めません", "通常のファイルではありません",
                 [](const std::string& path) { return IsLinkTo(path, "/dev/zero"); }},
         OddFile{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); },
-                " は通常のファイルではないため読み込めません",
+                " は通常のファイルではないため読み込めません", "通常のファイルではありません",
                 [](const std::string& path) { return std::filesystem::is_directory(path); }},
         OddFile{"LargerThan16MiB",
                 [](const std::string& path) {
                   WriteFileBytes(path, "[Timer]\r\nInterval=7\r\n");
                   std::filesystem::resize_file(path, rtl::kLargestIniFile + 1);
                 },
-                " は 16 MiB を超えるため読み込めません",
+                " は 16 MiB を超えるため読み込めません", "16 MiB を超えます",
                 [](const std::string& path) {
                   return std::filesystem::file_size(path) == rtl::kLargestIniFile + 1 &&
                          FileBytes(path)->starts_with("[Timer]\r\nInterval=7\r\n");
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         OddFile{
             "LinkToItself",
             [](const std::string& path) { std::filesystem::create_symlink("tolvane.ini", path); },
-            " を読み込めません",
+            " を読み込めません", "パスをたどれません",
             [](const std::string& path) { return IsLinkTo(path, "tolvane.ini"); }}));
 
 TEST(OddFiles, AFileOfExactly16MiBIsRead) {
@@ -127,7 +129,14 @@ TEST(OddFiles, ASaveThatWouldPassTheBoundIsRefused) {
   WriteFileBytes(path, old);
   TIniFile ini(path);
   ini.WriteString("System", "CheckURL", std::string(rtl::kLargestIniFile, 'x'));
-  EXPECT_THROW(ini.UpdateFile(), EIniFileException);
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "saved";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), rtl::Cp932FromUtf8(path + " に書き込めません (16 MiB を超えます)"));
+    EXPECT_EQ(error.Fault(), IniSaveFault::TooLarge);
+    EXPECT_STREQ(error.EnglishCause(), "larger than 16 MiB");
+  }
   EXPECT_EQ(FileBytes(path), old);
 }
 

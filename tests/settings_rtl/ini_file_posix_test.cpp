@@ -1,19 +1,28 @@
 // What only the Linux build has: the permission bits, symbolic links, and a folder that
 // can be watched for each open and rename.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
 #include "platform/ini_file.h"
+#include "platform/rtl/cp932.h"
+#include "platform/rtl/ini_file_io.h"
+#include "tests/settings_rtl/child_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tolvane {
 namespace {
 
+using namespace std::chrono_literals;
+using test::ChildProcess;
 using test::FileBytes;
 using test::ScratchDir;
 using test::WriteFileBytes;
@@ -178,6 +187,79 @@ INSTANTIATE_TEST_SUITE_P(
                      std::filesystem::create_symlink("real/created.ini", dir / "tolvane.ini");
                    },
                    "real/created.ini", false}));
+
+// The user of the system's own unprivileged account.
+constexpr uid_t kNobody = 65534;
+
+// Drops root to that user, so that the permissions hold as they would for the user.
+bool BecomeUnprivileged() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+}
+
+// What a save says when it fails: its message as UTF-8, and its English cause.
+std::string SaveReport(const std::string& path) {
+  TIniFile ini(path);
+  ini.WriteString("System", "CheckURL", "new");
+  try {
+    ini.UpdateFile();
+    return "saved";
+  } catch (const EIniFileException& error) {
+    return rtl::Utf8FromCp932(error.Message()).value_or("?") + "|" + error.EnglishCause();
+  }
+}
+
+// A folder the user may not write: the save says so, whether its lock is there already (the
+// new file is refused) or not (the lock is).
+class ReadOnlyFolders : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ReadOnlyFolders, RefuseTheSaveForWantOfPermission) {
+  ScratchDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  const std::string folder = dir / "settings";
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/tolvane.ini";
+  const std::string old = "[System]\r\nCheckURL=old\r\n";
+  WriteFileBytes(path, old);
+  ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+  if (GetParam()) {
+    WriteFileBytes(path + ".lock", "");
+    ASSERT_EQ(::chmod((path + ".lock").c_str(), 0666), 0);
+  }
+  ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+  ChildProcess child([&](ChildProcess&) {
+    return BecomeUnprivileged() ? SaveReport(path) : std::string("still root");
+  });
+  EXPECT_EQ(child.AwaitReport(10s),
+            path + " に書き込めません (書き込む権限がありません)|no permission to write it");
+  EXPECT_EQ(FileBytes(path), old);
+  ::chmod(folder.c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lock, ReadOnlyFolders, ::testing::Values(false, true),
+                         [](const auto& lock) { return lock.param ? "LockThere" : "NoLockYet"; });
+
+// Another process that holds the lock past the bound (stopped in the middle of a save) makes
+// the save give up, not hang.
+TEST(TIniFileSaveFaults, ALockHeldPastTheBoundIsReported) {
+  ScratchDir dir;
+  const std::string path = dir / "tolvane.ini";
+  const std::string old = "[System]\r\nCheckURL=old\r\n";
+  WriteFileBytes(path, old);
+  const int lock = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SaveReport(path),
+            path +
+                " に書き込めません (ほかの保存が 10 秒たっても終わりません)|another save did not "
+                "end within 10 seconds");
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(rtl::kIniLockWaitMs));
+  EXPECT_EQ(FileBytes(path), old);
+  ::close(lock);
+  EXPECT_EQ(SaveReport(path), "saved");
+}
 
 }  // namespace
 }  // namespace tolvane

@@ -154,13 +154,15 @@ struct Unwritable {
   const char* what;
   void (*prepare)(const ScratchDir& dir);
   const char* path;  // in the scratch folder
+  IniSaveFault fault;
+  const char* cause;  // as the message says it
 };
 
 void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.what; }
 
 class UnwritablePlaces : public ::testing::TestWithParam<Unwritable> {};
 
-TEST_P(UnwritablePlaces, RaiseTheWriteErrorAndLeaveTheOldFile) {
+TEST_P(UnwritablePlaces, RaiseTheWriteErrorWithItsCauseAndLeaveTheOldFile) {
   ScratchDir dir;
   const std::string old = "[System]\r\nCheckURL=old\r\n";
   WriteFileBytes(dir / "tolvane.ini", old);
@@ -172,7 +174,9 @@ TEST_P(UnwritablePlaces, RaiseTheWriteErrorAndLeaveTheOldFile) {
     ADD_FAILURE() << "no write error";
   } catch (const EIniFileException& error) {
     // The path as the file system spells it (UTF-8), shown in code page 932 like the rest.
-    EXPECT_EQ(error.Message(), Cp932(path + " に書き込めません"));
+    EXPECT_EQ(error.Message(), Cp932(path + " に書き込めません (" + GetParam().cause + ")"));
+    EXPECT_EQ(error.Reason(), IniFileError::NotWritten);
+    EXPECT_EQ(error.Fault(), GetParam().fault);
   }
   EXPECT_EQ(FileBytes(dir / "tolvane.ini"), old);
   // Windows removes no read-only file with its folder.
@@ -190,28 +194,30 @@ std::vector<Unwritable> UnwritableCases() {
   };
   std::vector<Unwritable> cases = {
       {"FolderIsAFile", [](const ScratchDir& dir) { WriteFileBytes(dir / "plain", "x"); },
-       "plain/tolvane.ini"},
-      {"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini"},
-      {"ReadOnlyFile", readOnly, "tolvane.ini"},
+       "plain/tolvane.ini", IniSaveFault::NoFolder, "フォルダーがありません"},
+      {"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini", IniSaveFault::NoFolder,
+       "フォルダーがありません"},
+      {"ReadOnlyFile", readOnly, "tolvane.ini", IniSaveFault::ReadOnly,
+       "読み取り専用のファイルです"},
       {"FileIsAFolder",
-       [](const ScratchDir& dir) { std::filesystem::create_directory(dir / "dir.ini"); },
-       "dir.ini"}};
+       [](const ScratchDir& dir) { std::filesystem::create_directory(dir / "dir.ini"); }, "dir.ini",
+       IniSaveFault::NotAFile, "通常のファイルではありません"}};
 #if !defined(_WIN32)
   // Links, and names in UTF-8, which the Windows build takes in code page 932.
   cases.insert(cases.end(), {{"JapaneseFolderIsAFile",
                               [](const ScratchDir& dir) { WriteFileBytes(dir / "設定", "x"); },
-                              "設定/tolvane.ini"},
+                              "設定/tolvane.ini", IniSaveFault::NoFolder, "フォルダーがありません"},
                              {"ReadOnlyFileBehindALink",
                               [](const ScratchDir& dir) {
                                 ::chmod((dir / "tolvane.ini").c_str(), 0444);
                                 std::filesystem::create_symlink("tolvane.ini", dir / "link.ini");
                               },
-                              "link.ini"},
+                              "link.ini", IniSaveFault::ReadOnly, "読み取り専用のファイルです"},
                              {"LinkToItself",
                               [](const ScratchDir& dir) {
                                 std::filesystem::create_symlink("loop.ini", dir / "loop.ini");
                               },
-                              "loop.ini"}});
+                              "loop.ini", IniSaveFault::BadPath, "パスをたどれません"}});
 #endif
   return cases;
 }
