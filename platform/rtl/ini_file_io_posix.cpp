@@ -145,6 +145,11 @@ Handle OpenLock(const Target& target, IniSaveFault& fault) {
     fault = IniSaveFault::NotAFile;
     return Handle();
   }
+  // Made by root beside a user's file, the lock is the user's too, so that the user's own
+  // saves may still open it for writing.
+  if (target.exists && ::geteuid() == 0 &&
+      (status.st_uid != target.owner || status.st_gid != target.group))
+    ::fchown(static_cast<int>(lock.Get()), target.owner, target.group);
   return lock;
 }
 
@@ -204,8 +209,23 @@ Handle CreateExclusive(const Path& path, const Target& target, bool& taken, IniS
     fault = FaultOf(errno);
     return file;
   }
-  // The umask must not narrow the mode of the file replaced.
-  if (target.exists && ::fchmod(static_cast<int>(file.Get()), target.mode) != 0) {
+  // The new file keeps the owner and group of the file it replaces where the process may give
+  // them: root saving a user's file must not leave the user a file of root's. Other users
+  // may give only a group of their own, and have it or not, as an edit in place would.
+  const int fd = static_cast<int>(file.Get());
+  struct stat made {};
+  if (target.exists && ::fstat(fd, &made) == 0 &&
+      (made.st_uid != target.owner || made.st_gid != target.group) &&
+      ::fchown(fd, ::geteuid() == 0 ? target.owner : static_cast<uid_t>(-1), target.group) != 0 &&
+      ::geteuid() == 0) {
+    fault = FaultOf(errno);
+    file.Close();
+    ::unlink(path.c_str());
+    return file;
+  }
+  // The umask must not narrow the mode of the file replaced (and a change of owner may have
+  // cleared bits of it).
+  if (target.exists && ::fchmod(fd, target.mode) != 0) {
     fault = FaultOf(errno);
     file.Close();
     ::unlink(path.c_str());

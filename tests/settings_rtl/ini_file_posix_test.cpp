@@ -261,5 +261,33 @@ TEST(TIniFileSaveFaults, ALockHeldPastTheBoundIsReported) {
   EXPECT_EQ(SaveReport(path), "saved");
 }
 
+// Root saving a user's file (a setup run as root, say) leaves the file, and the lock it made
+// beside it, the user's.
+TEST(TIniFileSave, KeepsTheOwnerAndGroupOfTheFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+  ScratchDir dir;  // the user's folder
+  ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
+  const std::string path = dir / "tolvane.ini";
+  WriteFileBytes(path, "[System]\r\nCheckURL=a\r\n");
+  ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  Save(TIniFile(path), "System", "CheckURL", "b");
+  EXPECT_EQ(FileBytes(path), "[System]\r\nCheckURL=b\r\n");
+  for (const std::string& file : {path, path + ".lock"}) {
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
+    EXPECT_EQ(status.st_uid, kNobody) << file;
+    EXPECT_EQ(status.st_gid, kNobody) << file;
+  }
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  // And the user may save it again.
+  ChildProcess child([&](ChildProcess&) {
+    return BecomeUnprivileged() ? SaveReport(path) : std::string("still root");
+  });
+  EXPECT_EQ(child.AwaitReport(10s), "saved");
+}
+
 }  // namespace
 }  // namespace tolvane
