@@ -20,6 +20,7 @@ enum class IniFileError {
   NotAFile,    // a folder, FIFO, device or socket
   TooLarge,    // larger than a settings file may be
   Unreadable,  // no permission, a loop of links, an I/O error
+  Utf16,       // UTF-16 text (a byte-order mark FF FE or FE FF), which is not read
   NotWritten,  // a save that could not be made
 };
 
@@ -35,6 +36,7 @@ enum class IniSaveFault {
   NoFolder,      // the folder of the file does not exist
   BadPath,       // a loop of links, or a name the system does not take
   Unreadable,    // the file as it is now cannot be read
+  Utf16,         // the file is UTF-16 text, which a save would turn into nonsense
   IoError,       // anything else the system reports
 };
 
@@ -72,8 +74,8 @@ class TIniFile {
 
   // Reads the file's text now. Raises EIniFileException, with a message that says why, when
   // the file exists but is not read: it is no regular file (a folder, a FIFO, a device), it
-  // is larger than the settings file may be, or it cannot be read. Every read then gives
-  // its default, and the file is left as it is. False when there is no file.
+  // is larger than the settings file may be, it is UTF-16 text, or it cannot be read. Every read
+  // then gives its default, and the file is left as it is. False when there is no file.
   bool Load();
   // The value of section/key, at most 2047 bytes of it, or def when either is absent. Reads
   // the file first when it has not been read yet, giving the defaults for a file that Load

@@ -26,6 +26,8 @@ std::optional<IniFileError> ReadRefusal(rtl::IniFileState state) {
       return IniFileError::NotAFile;
     case rtl::IniFileState::TooLarge:
       return IniFileError::TooLarge;
+    case rtl::IniFileState::Utf16:
+      return IniFileError::Utf16;
     case rtl::IniFileState::Unreadable:
       break;
   }
@@ -54,6 +56,8 @@ const char* SaveMessagePattern(IniSaveFault fault) {
       return rtl::texts::kCannotWriteUnreadable;
     case IniSaveFault::IoError:
       return rtl::texts::kCannotWriteIoError;
+    case IniSaveFault::Utf16:
+      return rtl::texts::kCannotWriteUtf16;
     case IniSaveFault::None:
       break;
   }
@@ -68,6 +72,8 @@ const char* MessagePattern(IniFileError reason, IniSaveFault fault) {
       return rtl::texts::kFileTooLarge;
     case IniFileError::Unreadable:
       return rtl::texts::kCannotReadFile;
+    case IniFileError::Utf16:
+      return rtl::texts::kUtf16File;
     case IniFileError::NotWritten:
       break;
   }
@@ -104,6 +110,8 @@ const char* EnglishSaveFault(IniSaveFault fault) {
       return "the file as it is cannot be read";
     case IniSaveFault::IoError:
       return "an input/output error";
+    case IniSaveFault::Utf16:
+      return "UTF-16 text, which this program does not read";
     case IniSaveFault::None:
       break;
   }
@@ -120,6 +128,8 @@ const char* EIniFileException::EnglishCause() const {
       return "larger than 16 MiB";
     case IniFileError::Unreadable:
       return "cannot be read";
+    case IniFileError::Utf16:
+      return "UTF-16 text, which this program does not read";
     case IniFileError::NotWritten:
       break;
   }

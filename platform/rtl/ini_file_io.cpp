@@ -120,12 +120,23 @@ bool WriteAndRename(const system_file::Target& target, const AnsiString& text,
   return true;
 }
 
+// The file's contents, with UTF-16 text told apart: read as code page 932 it would be
+// keys of nonsense, and a save would turn the file itself into them.
+IniFileContents ReadSettingsText(const Path& file) {
+  IniFileContents contents = system_file::ReadFile(file);
+  const std::string_view text = contents.text;
+  if (contents.state == IniFileState::Read &&
+      (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")))
+    return {IniFileState::Utf16, AnsiString()};
+  return contents;
+}
+
 }  // namespace
 
 IniFileContents ReadIniFile(const AnsiString& path) {
   const std::optional<Path> file = system_file::SystemPath(path);
   if (!file) return {IniFileState::Unreadable, AnsiString()};
-  return system_file::ReadFile(*file);
+  return ReadSettingsText(*file);
 }
 
 bool ReplaceIniFile(const AnsiString& path,
@@ -147,7 +158,7 @@ bool ReplaceIniFile(const AnsiString& path,
   if (!lock.IsOpen() || !AwaitLock(lock, fault) || !system_file::CheckTarget(*target, fault))
     return false;
   // The file as this writer is about to replace it: another save may have changed it.
-  const IniFileContents current = system_file::ReadFile(target->file);
+  const IniFileContents current = ReadSettingsText(target->file);
   switch (current.state) {
     case IniFileState::Read:
     case IniFileState::Missing:
@@ -160,6 +171,9 @@ bool ReplaceIniFile(const AnsiString& path,
       return false;
     case IniFileState::Unreadable:
       fault = IniSaveFault::Unreadable;
+      return false;
+    case IniFileState::Utf16:
+      fault = IniSaveFault::Utf16;
       return false;
   }
   RemoveLeftoverNewFiles(target->file);

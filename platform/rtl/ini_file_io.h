@@ -23,6 +23,7 @@ enum class IniFileState {
   Missing,     // no file (a link to nothing counts as none): text is empty
   NotAFile,    // a folder, FIFO, device or socket: never opened, so never waited on
   TooLarge,    // above kLargestIniFile
+  Utf16,       // begins with a UTF-16 byte-order mark: text of another encoding
   Unreadable,  // anything else: no permission, a loop of links, an I/O error
 };
 
@@ -33,8 +34,10 @@ struct IniFileContents {
 
 // Reads the whole file at path, following links. Only a regular file is opened, and only
 // without waiting (a FIFO put in its place between the check and the open is not waited
-// on); at most kLargestIniFile bytes are read, more make it TooLarge. A new file of an
-// interrupted replace is never read.
+// on); at most kLargestIniFile bytes are read, more make it TooLarge. A text that begins
+// with a UTF-16 byte-order mark (FF FE or FE FF, neither of which begins any code page 932
+// text) is Utf16, and its text is not kept. A new file of an interrupted replace is never
+// read.
 IniFileContents ReadIniFile(const AnsiString& path);
 
 // Replaces the file at path whole, as one step that a crash, a kill or a power cut cannot

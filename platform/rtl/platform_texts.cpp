@@ -19,6 +19,8 @@ const char kCannotWriteNoFolder[] = "%s に書き込めません (フォルダ�
 const char kCannotWriteBadPath[] = "%s に書き込めません (パスをたどれません)";
 const char kCannotWriteUnreadable[] = "%s に書き込めません (今のファイルを読み込めません)";
 const char kCannotWriteIoError[] = "%s に書き込めません (入出力エラーが起きました)";
+const char kCannotWriteUtf16[] = "%s に書き込めません (UTF-16 のテキストです)";
+const char kUtf16File[] = "%s は UTF-16 のテキストのため読み込めません";
 const char kCannotInsertLine[] = "行を挿入できません";
 const char kCannotOpenHelp[] = "ヘルプ ファイル %s を開けません";
 

@@ -149,6 +149,42 @@ TEST(TIniFileSave, RemovesOnlyTheNewFilesOfEarlierSaves) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "tolvane.ini.9.b.new"));
 }
 
+// A settings file saved as UTF-16 by an editor: refused at load with its reason, read as no
+// settings, and left whole by a save, which would otherwise make it nonsense.
+class Utf16Files : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Utf16Files, AreRefusedAndKept) {
+  ScratchDir dir;
+  const std::string path = dir / "tolvane.ini";
+  std::string text = GetParam();
+  for (char c : std::string("[Timer]\r\nInterval=7\r\n"))
+    text += GetParam() == "\xFF\xFE" ? std::string{c, '\0'} : std::string{'\0', c};
+  WriteFileBytes(path, text);
+  TIniFile ini(path);
+  try {
+    ini.Load();
+    ADD_FAILURE() << "loaded";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), Cp932(path + " は UTF-16 のテキストのため読み込めません"));
+    EXPECT_EQ(error.Reason(), IniFileError::Utf16);
+    EXPECT_STREQ(error.EnglishCause(), "UTF-16 text, which this program does not read");
+  }
+  EXPECT_EQ(ini.ReadString("Timer", "Interval", "60"), "60");
+  try {
+    Save(ini, "Timer", "Interval", "5");
+    ADD_FAILURE() << "saved";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), Cp932(path + " に書き込めません (UTF-16 のテキストです)"));
+    EXPECT_EQ(error.Fault(), IniSaveFault::Utf16);
+  }
+  EXPECT_EQ(FileBytes(path), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, Utf16Files, ::testing::Values("\xFF\xFE", "\xFE\xFF"),
+                         [](const auto& order) {
+                           return order.param == "\xFF\xFE" ? "LittleEndian" : "BigEndian";
+                         });
+
 // Tests run as root, so most places that cannot be written are made of the wrong kind of file.
 struct Unwritable {
   const char* what;
