@@ -96,9 +96,8 @@ class TIniFile {
   rtl::IniFileState ReadText() const;
 
   AnsiString fileName_;
+  // The file's bytes as they were read or last written, with the writes since.
   mutable std::unique_ptr<rtl::IniText> text_;
-  // The file's bytes as they were read or last written.
-  mutable AnsiString fileText_;
   // The writes not yet in the file, each key once with its last value, in the order of
   // their first writes, which decides where new keys go.
   std::vector<std::pair<std::pair<AnsiString, AnsiString>, AnsiString>> writes_;

@@ -141,9 +141,8 @@ TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {}
 TIniFile::~TIniFile() = default;
 
 rtl::IniFileState TIniFile::ReadText() const {
-  const rtl::IniFileContents contents = rtl::ReadIniFile(fileName_);
-  text_ = std::make_unique<rtl::IniText>(contents.text);
-  fileText_ = contents.text;
+  rtl::IniFileContents contents = rtl::ReadIniFile(fileName_);
+  text_ = std::make_unique<rtl::IniText>(std::move(contents.text));
   for (const auto& [where, value] : writes_) text_->Set(where.first, where.second, value);
   return contents.state;
 }
@@ -176,22 +175,21 @@ void TIniFile::UpdateFile() {
   if (writes_.empty()) return;
   // The writes go onto the file as it is when its lock is held, so that lines another
   // process saved since this one read the file are kept.
-  std::unique_ptr<rtl::IniText> written;
   AnsiString newText;
   IniSaveFault fault = IniSaveFault::None;
   const bool replaced = rtl::ReplaceIniFile(
       fileName_,
       [&](const AnsiString& current) {
         // Unchanged since it was read, the file with the writes is the text held already.
-        if (text_ && current == fileText_) return newText = text_->Text();
-        written = std::make_unique<rtl::IniText>(current);
-        for (const auto& [where, value] : writes_) written->Set(where.first, where.second, value);
-        return newText = written->Text();
+        if (text_ && current == text_->Original()) return newText = text_->Text();
+        rtl::IniText written(current);
+        for (const auto& [where, value] : writes_) written.Set(where.first, where.second, value);
+        return newText = written.Text();
       },
       &fault);
   if (!replaced) throw FileError(IniFileError::NotWritten, fileName_, fault);
-  if (written) text_ = std::move(written);
-  fileText_ = std::move(newText);
+  // What is read from now on is the file as it was written.
+  text_ = std::make_unique<rtl::IniText>(std::move(newText));
   writes_.clear();
   writeIndex_.clear();
 }

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/ini_file.h"
@@ -111,6 +112,67 @@ INSTANTIATE_TEST_SUITE_P(
             [](const std::string& path) { std::filesystem::create_symlink("tolvane.ini", path); },
             " を読み込めません", "パスをたどれません",
             [](const std::string& path) { return IsLinkTo(path, "tolvane.ini"); }}));
+
+// A file at the size bound made of the lines that cost the text's index most: each is
+// loaded in a child whose address space is bounded to what it had plus 100 MB, so that a
+// load that takes many times the file's size fails there.
+struct BoundFile {
+  const char* what;
+  std::string (*line)(size_t n);
+  const char* section;  // read back after the load: the first key of this section
+  const char* key;
+  const char* value;
+};
+
+void PrintTo(const BoundFile& c, std::ostream* os) { *os << c.what; }
+
+class FilesAtTheBound : public ::testing::TestWithParam<BoundFile> {};
+
+TEST_P(FilesAtTheBound, LoadWithinAHundredMegabytes) {
+  ScratchDir dir;
+  const std::string path = dir / "tolvane.ini";
+  {
+    std::string text = "[S]\nk=first\n";
+    for (size_t n = 0; text.size() < rtl::kLargestIniFile; ++n) text += GetParam().line(n);
+    text.resize(rtl::kLargestIniFile);
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  ChildProcess child([&](ChildProcess&) {
+#if !defined(__SANITIZE_ADDRESS__)
+    // What the process has mapped before the load, from /proc/self/statm, in pages.
+    size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const size_t bound = pages * static_cast<size_t>(::sysconf(_SC_PAGESIZE)) + (size_t{100} << 20);
+    const rlimit memory{bound, bound};
+    if (::setrlimit(RLIMIT_AS, &memory) != 0) return std::string("no limit");
+#endif
+    TIniFile ini(path);
+    try {
+      if (!ini.Load()) return std::string("missing");
+    } catch (const std::exception& error) {
+      return std::string("refused: ") + error.what();
+    }
+    return ini.ReadString(GetParam().section, GetParam().key, "(absent)");
+  });
+  EXPECT_EQ(child.AwaitReport(60s), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FilesAtTheBound,
+    ::testing::Values(
+        BoundFile{"LineEndsOnly", [](size_t) { return std::string("\n"); }, "S", "k", "first"},
+        BoundFile{"EqualsSigns", [](size_t) { return std::string("=\n"); }, "S", "k", "first"},
+        BoundFile{"OneLineSections", [](size_t n) { return "[" + std::to_string(n) + "]\n"; },
+                  "1000", "k", "(absent)"},
+        BoundFile{"DistinctKeys", [](size_t n) { return std::to_string(n) + "=v\n"; }, "S", "99999",
+                  "v"},
+        BoundFile{"RememberedEntries",
+                  [](size_t n) {
+                    return std::to_string(n) + "=http://host" + std::to_string(n) +
+                           ".example.org/cgi-bin/register.cgi\r\n";
+                  },
+                  "S", "12345", "http://host12345.example.org/cgi-bin/register.cgi"}),
+    [](const auto& kind) { return std::string(kind.param.what); });
 
 TEST(OddFiles, AFileOfExactly16MiBIsRead) {
   ScratchDir dir;
