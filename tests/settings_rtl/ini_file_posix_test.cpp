@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "platform/ini_file.h"
@@ -114,15 +115,41 @@ TEST(TIniFileOnce, ALoadOpensTheFileOnceAndASaveReplacesItOnce) {
   EXPECT_EQ(TIniFile(path).ReadString("User", "Count", ""), "999");
 }
 
-TEST(TIniFileSave, KeepsThePermissionsOfTheFile) {
+// The file's permission bits, kept whatever the umask would give a new file: a file shared
+// with a group stays shared under the usual umask 022.
+struct ModeUnderUmask {
+  mode_t mode;
+  mode_t umask;
+};
+
+void PrintTo(const ModeUnderUmask& c, std::ostream* os) {
+  *os << std::oct << c.mode << " under " << c.umask;
+}
+
+class PermissionBits : public ::testing::TestWithParam<ModeUnderUmask> {};
+
+TEST_P(PermissionBits, AreKeptByASave) {
   ScratchDir dir;
   WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=a\r\n");
-  ASSERT_EQ(::chmod((dir / "tolvane.ini").c_str(), 0640), 0);
+  ASSERT_EQ(::chmod((dir / "tolvane.ini").c_str(), GetParam().mode), 0);
+  const mode_t before = ::umask(GetParam().umask);
   Save(TIniFile(dir / "tolvane.ini"), "System", "CheckURL", "b");
+  ::umask(before);
   struct stat status {};
   ASSERT_EQ(::stat((dir / "tolvane.ini").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(status.st_mode & 07777, GetParam().mode);
+  EXPECT_EQ(FileBytes(dir / "tolvane.ini"), "[System]\r\nCheckURL=b\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, PermissionBits,
+                         ::testing::Values(ModeUnderUmask{0640, 022}, ModeUnderUmask{0664, 022},
+                                           ModeUnderUmask{0666, 022}, ModeUnderUmask{0664, 077},
+                                           ModeUnderUmask{0600, 0}),
+                         [](const auto& c) {
+                           std::ostringstream name;
+                           name << "Mode" << std::oct << c.param.mode << "Umask" << c.param.umask;
+                           return name.str();
+                         });
 
 TEST(TIniFileSave, AReadOnlyFileKeepsItsMode) {
   ScratchDir dir;
