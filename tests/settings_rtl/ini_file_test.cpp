@@ -258,7 +258,8 @@ std::vector<Unwritable> UnwritableCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, UnwritablePlaces, ::testing::ValuesIn(UnwritableCases()));
+INSTANTIATE_TEST_SUITE_P(Places, UnwritablePlaces, ::testing::ValuesIn(UnwritableCases()),
+                         [](const auto& place) { return std::string(place.param.what); });
 
 }  // namespace
 }  // namespace tolvane
