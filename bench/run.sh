@@ -160,6 +160,16 @@ for entries in 10 1000 10000; do
   done
 done
 
+# A file at the size bound, of the kind of line that costs the text's index most: the peak
+# resident set of its load, the largest over the kinds, against the file's size.
+echo "== settings: peak memory of loading a file at the size bound"
+for kind in lines equals sections keys; do
+  "$root/build/default/bench/bench_settings" make-bound "$kind" "$work/bound-$kind.ini"
+  read -r _ _ m < <(measure "$root/build/default/bench/bench_settings" open 0 "$work/bound-$kind.ini")
+  ((m > ${peak[bound]:-0})) && peak[bound]=$m
+done
+bound_kib=$(($(stat -c %s "$work/bound-lines.ini") / 1024))
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "—"; else printf "%.2f", a / b }'; }
 ms() { awk -v t="$1" -v n="$2" 'BEGIN { printf "%.2f", t / n / 1000 }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.2f", k / 1024 }'; }
@@ -183,6 +193,7 @@ table=$(
 | settings open, ms, 10000 entries vs 10 | $(cell "${settings[open-10000]}") | $(cell "${settings[open-10]}") | $(ratio "${settings[open-10000]}" "${settings[open-10]}") |
 | settings save, ms, 1000 entries vs 10 | $(cell "${settings[save-1000]}") | $(cell "${settings[save-10]}") | $(ratio "${settings[save-1000]}" "${settings[save-10]}") |
 | settings save, ms, 10000 entries vs 10 | $(cell "${settings[save-10000]}") | $(cell "${settings[save-10]}") | $(ratio "${settings[save-10000]}" "${settings[save-10]}") |
+| settings load of a file at the size bound, peak MiB, vs the file's size | $(mib "${peak[bound]}") | $(mib "$bound_kib") | $(ratio "${peak[bound]}" "$bound_kib") |
 TABLE
 )
 # The Windows figures, kept at the end by bench/run-windows.sh, stay as they are.

@@ -1,13 +1,16 @@
 // settings_bench open|save N FILE: opens or saves a settings file with N remembered entries
 // (half check URLs, half user names) through the settings-file interface, making the same
 // reads and writes as the window's load and save, and prints the milliseconds taken.
-// "make" writes such a file first.
+// "make" writes such a file first. settings_bench make-bound KIND FILE writes a file at the
+// size bound of one kind of line that costs the text's index most: line ends only, "="
+// lines, distinct one-line sections, or distinct keys; "open 0 FILE" then loads it.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "platform/ini_file.h"
+#include "platform/rtl/ini_file_io.h"
 #include "settings/settings_layout.h"
 
 namespace {
@@ -55,11 +58,33 @@ void Save(TIniFile& ini, int entries) {
   ini.UpdateFile();
 }
 
+// A settings file of exactly the size bound, of line after line of one kind.
+bool MakeBound(const std::string& kind, const std::string& file) {
+  std::string text = kind == "lines" ? "" : "[S]\n";
+  for (std::size_t n = 0; text.size() < rtl::kLargestIniFile; ++n) {
+    if (kind == "lines") {
+      text += '\n';
+    } else if (kind == "equals") {
+      text += "=\n";
+    } else if (kind == "sections") {
+      text += "[" + std::to_string(n) + "]\n";
+    } else if (kind == "keys") {
+      text += std::to_string(n) + "=\n";
+    } else {
+      return false;
+    }
+  }
+  text.resize(rtl::kLargestIniFile);
+  std::ofstream(file, std::ios::binary) << text;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) return 64;
   const std::string mode = argv[1];
+  if (mode == "make-bound") return MakeBound(argv[2], argv[3]) ? 0 : 64;
   const int entries = std::stoi(argv[2]);
   const std::string file = argv[3];
   if (mode == "make") {

@@ -4,10 +4,11 @@
 #include <functional>
 
 #include "platform/ansi_string.h"
+#include "platform/ini_file.h"
 
-// The settings file on the disk: the two things the settings need of a file system, one
-// implementation per system (ini_file_io_posix.cpp; a Windows one follows the same rules
-// with its own calls). Paths are the file system's bytes (UTF-8 on Linux; code page 932 on
+// The settings file on the disk: the two things the settings need of a file system, made
+// once (ini_file_io.cpp) of a few steps that each system has its own way of taking
+// (ini_file_system.h). Paths are the file system's bytes (UTF-8 on Linux; code page 932 on
 // Windows, turned into UTF-16 for the wide calls). Neither function throws for a file
 // system's answer; edit may throw, and its error passes through after the lock is released.
 namespace tolvane::rtl {
@@ -22,6 +23,7 @@ enum class IniFileState {
   Missing,     // no file (a link to nothing counts as none): text is empty
   NotAFile,    // a folder, FIFO, device or socket: never opened, so never waited on
   TooLarge,    // above kLargestIniFile
+  Utf16,       // begins with a UTF-16 byte-order mark: text of another encoding
   Unreadable,  // anything else: no permission, a loop of links, an I/O error
 };
 
@@ -32,8 +34,10 @@ struct IniFileContents {
 
 // Reads the whole file at path, following links. Only a regular file is opened, and only
 // without waiting (a FIFO put in its place between the check and the open is not waited
-// on); at most kLargestIniFile bytes are read, more make it TooLarge. A new file of an
-// interrupted replace is never read.
+// on); at most kLargestIniFile bytes are read, more make it TooLarge. A text that begins
+// with a UTF-16 byte-order mark (FF FE or FE FF, neither of which begins any code page 932
+// text) is Utf16, and its text is not kept. A new file of an interrupted replace is never
+// read.
 IniFileContents ReadIniFile(const AnsiString& path);
 
 // Replaces the file at path whole, as one step that a crash, a kill or a power cut cannot
@@ -52,7 +56,7 @@ IniFileContents ReadIniFile(const AnsiString& path);
 //    permissions; flush it to the disk; rename it over the file; flush the folder.
 // 6. Release the lock.
 // Returns false on any refusal or failure, after removing its new file: the file is then
-// exactly as it was.
+// exactly as it was, and fault, when given, says what stopped the replace.
 //
 // The Windows twin: a regular file is one whose handle has GetFileType FILE_TYPE_DISK and
 // no FILE_ATTRIBUTE_DIRECTORY (device names such as CON or NUL are not). MoveFileExW
@@ -65,7 +69,8 @@ IniFileContents ReadIniFile(const AnsiString& path);
 // needs no flush of the folder. A read-only attribute counts as the owner's missing write
 // permission.
 bool ReplaceIniFile(const AnsiString& path,
-                    const std::function<AnsiString(const AnsiString& text)>& edit);
+                    const std::function<AnsiString(const AnsiString& text)>& edit,
+                    IniSaveFault* fault = nullptr);
 
 // The longest a replace waits for another process's replace to end: far longer than a save,
 // short enough that a process stopped while holding the lock cannot hang the window.

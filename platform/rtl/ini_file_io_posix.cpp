@@ -1,49 +1,52 @@
-// The settings file on POSIX systems (the rules are in ini_file_io.h).
+// The settings file's steps on POSIX systems (ini_file_system.h).
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
-#include "platform/rtl/ini_file_io.h"
+#include "platform/rtl/ini_file_system.h"
 
-namespace tolvane::rtl {
+namespace tolvane::rtl::system_file {
 namespace {
 
 // As many links in a row as the system itself follows before it gives up.
 constexpr int kMostLinks = 40;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
+IniSaveFault FaultOf(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return IniSaveFault::NoRoom;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return IniSaveFault::NoPermission;
+    case ENOENT:
+    case ENOTDIR:
+      return IniSaveFault::NoFolder;
+    case ELOOP:
+    case ENAMETOOLONG:
+      return IniSaveFault::BadPath;
+    case EISDIR:
+      return IniSaveFault::NotAFile;
+    default:
+      return IniSaveFault::IoError;
   }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
+}
 
-  int Get() const { return fd_; }
-  // Closes now, reporting whether the last written data was accepted.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
+bool Fail(IniSaveFault& fault, IniSaveFault why) {
+  fault = why;
+  return false;
+}
 
 // Reads what an open regular file holds, up to one byte past the bound.
 IniFileContents ReadOpenFile(int fd, size_t sizeHint) {
@@ -65,7 +68,7 @@ IniFileContents ReadOpenFile(int fd, size_t sizeHint) {
 
 // The file a replace writes: the path itself, or the end of its chain of symbolic links,
 // which need not exist yet; nullopt when the chain cannot be followed.
-std::optional<AnsiString> FileBehindLinks(const AnsiString& path) {
+std::optional<Path> FileBehindLinks(const Path& path) {
   namespace fs = std::filesystem;
   fs::path file = path;
   for (int links = 0; links <= kMostLinks; ++links) {
@@ -78,155 +81,86 @@ std::optional<AnsiString> FileBehindLinks(const AnsiString& path) {
   return std::nullopt;
 }
 
-// Whether file may be replaced: it does not exist, or it is a regular file that the user may
-// write. mode gets the permissions of an existing file. A file its owner has made read-only
-// is not replaced even by a user whom the system would let write it (root), as that user
-// would expect of a read-only file.
-bool MayReplace(const AnsiString& file, std::optional<mode_t>& mode) {
-  mode.reset();
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) return errno == ENOENT;
-  mode = status.st_mode & 07777;
-  return S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) != 0 &&
-         ::access(file.c_str(), W_OK) == 0;
-}
-
-AnsiString DirectoryOf(const AnsiString& path) {
+Path DirectoryOf(const Path& path) {
   const size_t slash = path.rfind('/');
-  if (slash == AnsiString::npos) return ".";
+  if (slash == Path::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-AnsiString NameOf(const AnsiString& path) { return path.substr(path.rfind('/') + 1); }
-
-// Waits for the lock within the bound. Only another save holds it, for a few milliseconds,
-// so short pauses find it free at once; a process stopped while holding it cannot keep
-// this one waiting for ever.
-bool AwaitLock(int fd) {
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + milliseconds(kIniLockWaitMs);
-  auto pause = milliseconds(1);
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-    if (errno != EWOULDBLOCK && errno != EINTR) return false;
-    const auto now = steady_clock::now();
-    if (now >= deadline) return false;
-    std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, milliseconds(50));
-  }
-}
-
-// The lock file beside file, open; it takes the permissions of the file, so that whoever
-// may save the file may lock it. -1 when it cannot be made or is no regular file.
-int OpenLock(const AnsiString& file, std::optional<mode_t> fileMode) {
-  const AnsiString lockPath = file + ".lock";
-  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-  int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | kFlags, fileMode.value_or(0666) & 0666);
-  // A lock made by another user may be open to this one for reading only, which suffices.
-  if (fd < 0 && errno == EACCES) fd = ::open(lockPath.c_str(), O_RDONLY | kFlags);
-  struct stat status {};
-  if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// Whether name is a new file of a replace of the file named base: "<base>.new", as an
-// earlier version made it, or "<base>.<digits>.<hex digits>.new".
-bool IsNewFileOf(std::string_view name, std::string_view base) {
-  if (name.size() < base.size() + 4 || !name.starts_with(base) || !name.ends_with(".new"))
-    return false;
-  std::string_view middle = name.substr(base.size(), name.size() - base.size() - 4);
-  if (middle.empty()) return true;
-  if (!middle.starts_with('.')) return false;
-  middle.remove_prefix(1);
-  const size_t dot = middle.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot + 1 == middle.size()) return false;
-  return middle.substr(0, dot).find_first_not_of("0123456789") == std::string_view::npos &&
-         middle.substr(dot + 1).find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-// New files are only made under the lock, so the ones found while holding it were left by
-// writers that were killed. Removing them keeps a folder from filling up with them.
-void RemoveLeftoverNewFiles(const AnsiString& file) {
-  DIR* directory = ::opendir(DirectoryOf(file).c_str());
-  if (directory == nullptr) return;
-  const AnsiString base = NameOf(file);
-  while (const dirent* entry = ::readdir(directory)) {
-    struct stat status {};
-    if (IsNewFileOf(entry->d_name, base) &&
-        ::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(status.st_mode)) {
-      ::unlinkat(::dirfd(directory), entry->d_name, 0);
-    }
-  }
-  ::closedir(directory);
-}
-
-AnsiString RandomHex() {
-  std::uint64_t random = 0;
-  if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random) {
-    // The name needs only to differ from the names of other writers; the exclusive create
-    // catches the rare repeat.
-    random =
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  }
-  char hex[17];
-  for (int i = 15; i >= 0; --i, random >>= 4) hex[i] = "0123456789abcdef"[random & 0xF];
-  hex[16] = '\0';
-  return hex;
-}
-
-bool WriteAll(int fd, const AnsiString& text) {
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    written += static_cast<size_t>(count);
-  }
-  return true;
-}
-
-// A new file beside file that no other writer uses, open for writing; -1 when none can be
-// made.
-int CreateNewFile(const AnsiString& file, AnsiString& newPath, std::optional<mode_t> mode) {
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    newPath = file + "." + std::to_string(::getpid()) + "." + RandomHex() + ".new";
-    const int fd = ::open(newPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                          mode.value_or(0666));
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-// Writes text to a new file, flushes it and renames it over file; keeps the mode of the
-// file it replaces. On failure nothing of the new file is left.
-bool WriteAndRename(const AnsiString& file, const AnsiString& text, std::optional<mode_t> mode) {
-  AnsiString newPath;
-  FileDescriptor newFile(CreateNewFile(file, newPath, mode));
-  if (newFile.Get() < 0) return false;
-  // The umask must not narrow the mode of the file replaced.
-  const bool written = (!mode || ::fchmod(newFile.Get(), *mode) == 0) &&
-                       WriteAll(newFile.Get(), text) && ::fsync(newFile.Get()) == 0 &&
-                       newFile.Close();
-  if (!written || ::rename(newPath.c_str(), file.c_str()) != 0) {
-    ::unlink(newPath.c_str());
-    return false;
-  }
-  // Makes the rename itself durable. Either file is whole without it, so its outcome is
-  // not a failure of the save.
-  FileDescriptor directory(::open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.Get() >= 0) ::fsync(directory.Get());
-  return true;
 }
 
 }  // namespace
 
-IniFileContents ReadIniFile(const AnsiString& path) {
+bool Handle::Close() {
+  if (value_ == -1) return true;
+  const int fd = static_cast<int>(std::exchange(value_, -1));
+  return ::close(fd) == 0;
+}
+
+std::optional<Path> SystemPath(const AnsiString& path) { return path; }
+
+std::optional<Target> FindTarget(const Path& path, IniSaveFault& fault) {
+  std::optional<Path> file = FileBehindLinks(path);
+  if (!file) {
+    fault = IniSaveFault::BadPath;
+    return std::nullopt;
+  }
+  Target target{*file};
+  if (!CheckTarget(target, fault)) return std::nullopt;
+  return target;
+}
+
+// A file its owner has made read-only is not replaced even by a user whom the system would
+// let write it (root), as that user would expect of a read-only file.
+bool CheckTarget(Target& target, IniSaveFault& fault) {
+  struct stat status {};
+  target.exists = false;
+  if (::stat(target.file.c_str(), &status) != 0)
+    return errno == ENOENT || Fail(fault, FaultOf(errno));
+  target.exists = true;
+  target.mode = status.st_mode & 07777;
+  target.owner = status.st_uid;
+  target.group = status.st_gid;
+  if (!S_ISREG(status.st_mode)) return Fail(fault, IniSaveFault::NotAFile);
+  if ((status.st_mode & S_IWUSR) == 0) return Fail(fault, IniSaveFault::ReadOnly);
+  return ::access(target.file.c_str(), W_OK) == 0 || Fail(fault, FaultOf(errno));
+}
+
+// The lock takes the permissions of the file, so that whoever may save the file may lock it.
+Handle OpenLock(const Target& target, IniSaveFault& fault) {
+  const Path lockPath = target.file + ".lock";
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  const mode_t mode = (target.exists ? target.mode : 0666) & 0666;
+  Handle lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | kFlags, mode));
+  // A lock made by another user may be open to this one for reading only, which suffices.
+  if (!lock.IsOpen() && errno == EACCES) {
+    lock = Handle(::open(lockPath.c_str(), O_RDONLY | kFlags));
+    // No lock yet, and none may be made here.
+    if (!lock.IsOpen() && errno == ENOENT) errno = EACCES;
+  }
+  if (!lock.IsOpen()) {
+    fault = FaultOf(errno);
+    return lock;
+  }
+  struct stat status {};
+  if (::fstat(static_cast<int>(lock.Get()), &status) != 0 || !S_ISREG(status.st_mode)) {
+    fault = IniSaveFault::NotAFile;
+    return Handle();
+  }
+  // Made by root beside a user's file, the lock is the user's too, so that the user's own
+  // saves may still open it for writing.
+  if (target.exists && ::geteuid() == 0 &&
+      (status.st_uid != target.owner || status.st_gid != target.group))
+    ::fchown(static_cast<int>(lock.Get()), target.owner, target.group);
+  return lock;
+}
+
+LockTry TryLock(const Handle& lock, IniSaveFault& fault) {
+  if (::flock(static_cast<int>(lock.Get()), LOCK_EX | LOCK_NB) == 0) return LockTry::Taken;
+  if (errno == EWOULDBLOCK || errno == EINTR) return LockTry::Busy;
+  fault = FaultOf(errno);
+  return LockTry::Failed;
+}
+
+IniFileContents ReadFile(const Path& path) {
   // Looked at before it is opened: opening a device can have effects of its own.
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
@@ -236,33 +170,95 @@ IniFileContents ReadIniFile(const AnsiString& path) {
   if (!S_ISREG(status.st_mode)) return {IniFileState::NotAFile, AnsiString()};
   if (static_cast<std::uintmax_t>(status.st_size) > kLargestIniFile)
     return {IniFileState::TooLarge, AnsiString()};
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.Get() < 0) {
+  const Handle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file.IsOpen()) {
     return {errno == ENOENT ? IniFileState::Missing : IniFileState::Unreadable, AnsiString()};
   }
   // Checked again on what was opened, which may have been put there since.
-  if (::fstat(file.Get(), &status) != 0) return {IniFileState::Unreadable, AnsiString()};
+  const int fd = static_cast<int>(file.Get());
+  if (::fstat(fd, &status) != 0) return {IniFileState::Unreadable, AnsiString()};
   if (!S_ISREG(status.st_mode)) return {IniFileState::NotAFile, AnsiString()};
-  return ReadOpenFile(file.Get(), static_cast<size_t>(status.st_size));
+  return ReadOpenFile(fd, static_cast<size_t>(status.st_size));
 }
 
-bool ReplaceIniFile(const AnsiString& path,
-                    const std::function<AnsiString(const AnsiString& text)>& edit) {
-  const std::optional<AnsiString> file = FileBehindLinks(path);
-  if (!file) return false;
-  // Checked before the lock is made beside the file, so that none is made beside a device,
-  // and again under the lock.
-  std::optional<mode_t> mode;
-  if (!MayReplace(*file, mode)) return false;
-  FileDescriptor lock(OpenLock(*file, mode));
-  if (lock.Get() < 0 || !AwaitLock(lock.Get()) || !MayReplace(*file, mode)) return false;
-  // The file as this writer is about to replace it: another save may have changed it.
-  const IniFileContents current = ReadIniFile(*file);
-  if (current.state != IniFileState::Read && current.state != IniFileState::Missing) return false;
-  RemoveLeftoverNewFiles(*file);
-  const AnsiString text = edit(current.text);
-  // Closing the lock's descriptor on return releases the lock.
-  return text.size() <= kLargestIniFile && WriteAndRename(*file, text, mode);
+std::vector<Path> RegularFilesBeside(const Path& file) {
+  std::vector<Path> names;
+  DIR* directory = ::opendir(DirectoryOf(file).c_str());
+  if (directory == nullptr) return names;
+  const Path base = file.substr(file.rfind('/') + 1);
+  while (const dirent* entry = ::readdir(directory)) {
+    struct stat status {};
+    if (std::string_view(entry->d_name).starts_with(base) &&
+        ::fstatat(::dirfd(directory), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(status.st_mode))
+      names.emplace_back(entry->d_name);
+  }
+  ::closedir(directory);
+  return names;
 }
 
-}  // namespace tolvane::rtl
+void RemoveBeside(const Path& file, const Path& name) {
+  ::unlink((DirectoryOf(file) + "/" + name).c_str());
+}
+
+Handle CreateExclusive(const Path& path, const Target& target, bool& taken, IniSaveFault& fault) {
+  Handle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                     target.exists ? target.mode : 0666));
+  if (!file.IsOpen()) {
+    taken = errno == EEXIST;
+    fault = FaultOf(errno);
+    return file;
+  }
+  // The new file keeps the owner and group of the file it replaces where the process may give
+  // them: root saving a user's file must not leave the user a file of root's. Other users
+  // may give only a group of their own, and have it or not, as an edit in place would.
+  const int fd = static_cast<int>(file.Get());
+  struct stat made {};
+  if (target.exists && ::fstat(fd, &made) == 0 &&
+      (made.st_uid != target.owner || made.st_gid != target.group) &&
+      ::fchown(fd, ::geteuid() == 0 ? target.owner : static_cast<uid_t>(-1), target.group) != 0 &&
+      ::geteuid() == 0) {
+    fault = FaultOf(errno);
+    file.Close();
+    ::unlink(path.c_str());
+    return file;
+  }
+  // The umask must not narrow the mode of the file replaced (and a change of owner may have
+  // cleared bits of it).
+  if (target.exists && ::fchmod(fd, target.mode) != 0) {
+    fault = FaultOf(errno);
+    file.Close();
+    ::unlink(path.c_str());
+  }
+  return file;
+}
+
+bool WriteFlushAndClose(Handle& file, const AnsiString& text, IniSaveFault& fault) {
+  const int fd = static_cast<int>(file.Get());
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return Fail(fault, FaultOf(errno));
+    }
+    written += static_cast<size_t>(count);
+  }
+  if (::fsync(fd) != 0 || !file.Close()) return Fail(fault, FaultOf(errno));
+  return true;
+}
+
+bool RenameOver(const Path& from, const Path& to, IniSaveFault& fault) {
+  return ::rename(from.c_str(), to.c_str()) == 0 || Fail(fault, FaultOf(errno));
+}
+
+void Remove(const Path& path) { ::unlink(path.c_str()); }
+
+void FlushFolder(const Path& file) {
+  const Handle directory(::open(DirectoryOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.IsOpen()) ::fsync(static_cast<int>(directory.Get()));
+}
+
+std::uint32_t ProcessId() { return static_cast<std::uint32_t>(::getpid()); }
+
+}  // namespace tolvane::rtl::system_file

@@ -1,43 +1,55 @@
-// The settings file on Windows: the rules of ini_file_io.h with the wide file functions.
+// The settings file's steps on Windows (ini_file_system.h), with the wide file functions.
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
-#include <thread>
 
 #include "platform/rtl/cp932_wide.h"
-#include "platform/rtl/ini_file_io.h"
+#include "platform/rtl/ini_file_system.h"
 
-namespace tolvane::rtl {
+namespace tolvane::rtl::system_file {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (IsOpen()) CloseHandle(handle_);
-  }
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return handle_; }
+HANDLE Native(const Handle& handle) { return reinterpret_cast<HANDLE>(handle.Get()); }
 
- private:
-  HANDLE handle_;
-};
-
-FileHandle Open(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags = 0) {
-  return FileHandle(CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL | flags, nullptr));
+Handle Open(const Path& path, DWORD access, DWORD disposition, DWORD flags = 0) {
+  return Handle(reinterpret_cast<std::intptr_t>(
+      CreateFileW(path.c_str(), access, kShareAll, nullptr, disposition,
+                  FILE_ATTRIBUTE_NORMAL | flags, nullptr)));
 }
 
 bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+IniSaveFault FaultOf(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return IniSaveFault::NoRoom;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return IniSaveFault::NoPermission;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      return IniSaveFault::NoFolder;
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return IniSaveFault::BadPath;
+    case ERROR_DIRECTORY:
+      return IniSaveFault::NotAFile;
+    default:
+      return IniSaveFault::IoError;
+  }
+}
+
+bool Fail(IniSaveFault& fault, IniSaveFault why) {
+  fault = why;
+  return false;
 }
 
 // A regular file: on a disk and no folder (device names such as CON or NUL are not).
@@ -53,155 +65,158 @@ IniFileContents ReadOpen(HANDLE file) {
       (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
   if (size > kLargestIniFile) return {IniFileState::TooLarge, AnsiString()};
   AnsiString text;
+  text.reserve(static_cast<size_t>(size));
   char buffer[65536];
   for (;;) {
     DWORD read = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &read, nullptr))
+    if (!::ReadFile(file, buffer, sizeof buffer, &read, nullptr))
       return {IniFileState::Unreadable, AnsiString()};
-    if (read == 0) return {IniFileState::Read, text};
+    if (read == 0) return {IniFileState::Read, std::move(text)};
     if (text.size() + read > kLargestIniFile) return {IniFileState::TooLarge, AnsiString()};
     text.append(buffer, read);
   }
 }
 
-IniFileContents ReadWide(const std::wstring& path) {
-  // Backup semantics open a folder too, so that it is told apart from a missing file.
-  const FileHandle file = Open(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+// Whether the file at path may be replaced, and, when resolve is set, the path of the file
+// its links end at. A missing file may be made; the path then stays as it is.
+bool Examine(Target& target, bool resolve, IniSaveFault& fault) {
+  const Handle file = Open(target.file, GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  target.exists = file.IsOpen();
   if (!file.IsOpen()) {
-    return {IsMissing(GetLastError()) ? IniFileState::Missing : IniFileState::Unreadable,
-            AnsiString()};
-  }
-  return ReadOpen(file.Get());
-}
-
-// The file that path's links end at; the path itself when there is no file yet. nullopt
-// when the file exists and may not be replaced: no regular file, read-only, or not
-// writable by this user.
-std::optional<std::wstring> ReplaceableFile(const std::wstring& path) {
-  const FileHandle file = Open(path, GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
-  if (!file.IsOpen()) {
-    if (IsMissing(GetLastError())) return path;
-    return std::nullopt;
+    const DWORD error = GetLastError();
+    if (IsMissing(error)) return true;
+    const DWORD attributes = GetFileAttributesW(target.file.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Fail(fault, IniSaveFault::NotAFile);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+      return Fail(fault, IniSaveFault::ReadOnly);
+    return Fail(fault, FaultOf(error));
   }
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!IsRegularFile(file.Get(), information) ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return std::nullopt;
+  if (!IsRegularFile(Native(file), information)) return Fail(fault, IniSaveFault::NotAFile);
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return Fail(fault, IniSaveFault::ReadOnly);
+  if (!resolve) return true;
+  // MoveFileExW replaces a symbolic link itself, so the replace works on the file behind it.
   std::wstring finalPath(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetFinalPathNameByHandleW(
-        file.Get(), finalPath.data(), static_cast<DWORD>(finalPath.size()), FILE_NAME_NORMALIZED);
-    if (length == 0) return std::nullopt;
+        Native(file), finalPath.data(), static_cast<DWORD>(finalPath.size()), FILE_NAME_NORMALIZED);
+    if (length == 0) return Fail(fault, IniSaveFault::BadPath);
     if (length < finalPath.size()) {
       finalPath.resize(length);
-      return finalPath;
+      target.file = finalPath;
+      return true;
     }
     finalPath.resize(length);
   }
 }
 
-// Waits for the lock within the bound. Only another save holds it, for a few milliseconds,
-// so short pauses find it free at once; a process stopped while holding it cannot keep
-// this one waiting for ever.
-bool AwaitLock(HANDLE lock) {
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + milliseconds(kIniLockWaitMs);
-  auto pause = milliseconds(1);
-  for (;;) {
-    OVERLAPPED whole{};
-    if (LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole))
-      return true;
-    if (GetLastError() != ERROR_LOCK_VIOLATION) return false;
-    const auto now = steady_clock::now();
-    if (now >= deadline) return false;
-    std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, milliseconds(50));
-  }
-}
-
-std::wstring FolderOf(const std::wstring& file) {
+Path FolderOf(const Path& file) {
   const std::size_t slash = file.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : file.substr(0, slash + 1);
-}
-
-// "<name>.<process id>.<hex>.new", as the writers of both builds name their new files, or
-// "<name>.new", as an earlier version named it.
-bool IsNewFileOf(std::wstring_view name, std::wstring_view base) {
-  if (name.size() < base.size() + 4 || !name.starts_with(base) || !name.ends_with(L".new"))
-    return false;
-  std::wstring_view middle = name.substr(base.size(), name.size() - base.size() - 4);
-  if (middle.empty()) return true;
-  if (!middle.starts_with(L'.')) return false;
-  middle.remove_prefix(1);
-  const std::size_t dot = middle.find(L'.');
-  if (dot == 0 || dot == std::wstring_view::npos || dot + 1 == middle.size()) return false;
-  return middle.substr(0, dot).find_first_not_of(L"0123456789") == std::wstring_view::npos &&
-         middle.substr(dot + 1).find_first_not_of(L"0123456789abcdef") == std::wstring_view::npos;
-}
-
-// New files are only made under the lock, so the ones found while holding it were left by
-// writers that were killed.
-void RemoveLeftoverNewFiles(const std::wstring& file) {
-  const std::wstring folder = FolderOf(file);
-  const std::wstring base = file.substr(folder.size());
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW((file + L"*.new").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-        IsNewFileOf(found.cFileName, base))
-      DeleteFileW((folder + found.cFileName).c_str());
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
-std::wstring NewFileName(const std::wstring& file) {
-  std::random_device random;
-  wchar_t hex[17];
-  swprintf(hex, 17, L"%08x%08x", random(), random());
-  return file + L"." + std::to_wstring(GetCurrentProcessId()) + L"." + hex + L".new";
-}
-
-bool WriteAndRename(const std::wstring& file, const AnsiString& text) {
-  const std::wstring newFile = NewFileName(file);
-  bool written = false;
-  {
-    const FileHandle out = Open(newFile, GENERIC_WRITE, CREATE_NEW);
-    if (!out.IsOpen()) return false;
-    DWORD done = 0;
-    written = WriteFile(out.Get(), text.data(), static_cast<DWORD>(text.size()), &done, nullptr) &&
-              done == text.size() && FlushFileBuffers(out.Get());
-  }
-  if (written && MoveFileExW(newFile.c_str(), file.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  DeleteFileW(newFile.c_str());
-  return false;
+  return slash == Path::npos ? Path() : file.substr(0, slash + 1);
 }
 
 }  // namespace
 
-IniFileContents ReadIniFile(const AnsiString& path) {
-  const std::optional<std::wstring> wide = WideFromCp932(path);
-  if (!wide || wide->empty()) return {IniFileState::Unreadable, AnsiString()};
-  return ReadWide(*wide);
+bool Handle::Close() {
+  if (value_ == -1) return true;
+  return CloseHandle(reinterpret_cast<HANDLE>(std::exchange(value_, -1))) != 0;
 }
 
-bool ReplaceIniFile(const AnsiString& path,
-                    const std::function<AnsiString(const AnsiString& text)>& edit) {
-  const std::optional<std::wstring> wide = WideFromCp932(path);
-  if (!wide || wide->empty()) return false;
-  const std::optional<std::wstring> file = ReplaceableFile(*wide);
-  if (!file) return false;
-  const FileHandle lock = Open(*file + L".lock", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
-  if (!lock.IsOpen() || !AwaitLock(lock.Get()) || !ReplaceableFile(*file)) return false;
-  // The file as this writer is about to replace it: another save may have changed it.
-  const IniFileContents current = ReadWide(*file);
-  if (current.state != IniFileState::Read && current.state != IniFileState::Missing) return false;
-  RemoveLeftoverNewFiles(*file);
-  const AnsiString text = edit(current.text);
-  // Closing the lock's handle on return releases the lock.
-  return text.size() <= kLargestIniFile && WriteAndRename(*file, text);
+std::optional<Path> SystemPath(const AnsiString& path) {
+  std::optional<std::wstring> wide = WideFromCp932(path);
+  if (!wide || wide->empty()) return std::nullopt;
+  return wide;
 }
 
-}  // namespace tolvane::rtl
+std::optional<Target> FindTarget(const Path& path, IniSaveFault& fault) {
+  Target target{path};
+  if (!Examine(target, true, fault)) return std::nullopt;
+  return target;
+}
+
+bool CheckTarget(Target& target, IniSaveFault& fault) { return Examine(target, false, fault); }
+
+Handle OpenLock(const Target& target, IniSaveFault& fault) {
+  Handle lock = Open(target.file + L".lock", GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  if (!lock.IsOpen()) fault = FaultOf(GetLastError());
+  return lock;
+}
+
+LockTry TryLock(const Handle& lock, IniSaveFault& fault) {
+  OVERLAPPED whole{};
+  if (LockFileEx(Native(lock), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                 &whole))
+    return LockTry::Taken;
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION) return LockTry::Busy;
+  fault = FaultOf(error);
+  return LockTry::Failed;
+}
+
+IniFileContents ReadFile(const Path& path) {
+  // Backup semantics open a folder too, so that it is told apart from a missing file.
+  const Handle file = Open(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+  if (!file.IsOpen()) {
+    return {IsMissing(GetLastError()) ? IniFileState::Missing : IniFileState::Unreadable,
+            AnsiString()};
+  }
+  return ReadOpen(Native(file));
+}
+
+std::vector<Path> RegularFilesBeside(const Path& file) {
+  std::vector<Path> names;
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((file + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+      names.emplace_back(found.cFileName);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+void RemoveBeside(const Path& file, const Path& name) {
+  DeleteFileW((FolderOf(file) + name).c_str());
+}
+
+Handle CreateExclusive(const Path& path, const Target&, bool& taken, IniSaveFault& fault) {
+  Handle file = Open(path, GENERIC_WRITE, CREATE_NEW);
+  if (!file.IsOpen()) {
+    const DWORD error = GetLastError();
+    taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    fault = FaultOf(error);
+  }
+  return file;
+}
+
+bool WriteFlushAndClose(Handle& file, const AnsiString& text, IniSaveFault& fault) {
+  size_t written = 0;
+  while (written < text.size()) {
+    DWORD done = 0;
+    if (!WriteFile(Native(file), text.data() + written, static_cast<DWORD>(text.size() - written),
+                   &done, nullptr) ||
+        done == 0)
+      return Fail(fault, FaultOf(GetLastError()));
+    written += done;
+  }
+  if (!FlushFileBuffers(Native(file)) || !file.Close()) return Fail(fault, FaultOf(GetLastError()));
+  return true;
+}
+
+bool RenameOver(const Path& from, const Path& to, IniSaveFault& fault) {
+  return MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
+         Fail(fault, FaultOf(GetLastError()));
+}
+
+void Remove(const Path& path) { DeleteFileW(path.c_str()); }
+
+// MoveFileExW with MOVEFILE_WRITE_THROUGH returns once the rename is on the disk.
+void FlushFolder(const Path&) {}
+
+std::uint32_t ProcessId() { return GetCurrentProcessId(); }
+
+}  // namespace tolvane::rtl::system_file

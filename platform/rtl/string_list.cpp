@@ -15,7 +15,7 @@ struct Character {
 };
 
 // The character at text[at]; a lead byte at the very end stands alone.
-Character CharacterAt(const AnsiString& text, size_t at) {
+Character CharacterAt(std::string_view text, size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (rtl::IsCp932LeadByte(lead) && at + 1 < text.size()) {
     return {static_cast<std::uint16_t>(lead << 8 | static_cast<unsigned char>(text[at + 1])), 2};
@@ -49,7 +49,7 @@ int TStringList::IndexOf(const AnsiString& text) const {
   return -1;
 }
 
-bool SameTextIgnoringCase(const AnsiString& a, const AnsiString& b) {
+bool SameTextIgnoringCase(std::string_view a, std::string_view b) {
   size_t i = 0;
   size_t j = 0;
   while (i < a.size() && j < b.size()) {
@@ -60,6 +60,20 @@ bool SameTextIgnoringCase(const AnsiString& a, const AnsiString& b) {
     j += y.length;
   }
   return i == a.size() && j == b.size();
+}
+
+std::size_t FoldedTextHash(std::string_view text) {
+  // FNV-1a over the bytes of the folded text.
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  const auto add = [&hash](unsigned char byte) { hash = (hash ^ byte) * 0x100000001b3ull; };
+  for (size_t i = 0; i < text.size();) {
+    const Character character = CharacterAt(text, i);
+    const std::uint16_t code = Folded(character);
+    if (character.length == 2) add(static_cast<unsigned char>(code >> 8));
+    add(static_cast<unsigned char>(code & 0xFF));
+    i += character.length;
+  }
+  return static_cast<std::size_t>(hash);
 }
 
 AnsiString FoldedText(const AnsiString& text) {

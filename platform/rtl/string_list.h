@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/ansi_string.h"
@@ -23,10 +25,13 @@ class TStringList {
 
 // Whether two code page 932 texts are equal ignoring letter case: ASCII letters and the
 // full-width Latin, Greek and Cyrillic letters of code page 932 are folded.
-bool SameTextIgnoringCase(const AnsiString& a, const AnsiString& b);
+bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 
 // The text with its letters folded as SameTextIgnoringCase folds them: two texts are the
 // same ignoring case exactly when their folded texts are equal, so it can key a look-up.
 AnsiString FoldedText(const AnsiString& text);
+
+// A hash of FoldedText(text), made without building it.
+std::size_t FoldedTextHash(std::string_view text);
 
 }  // namespace tolvane

@@ -241,7 +241,8 @@ TEST_F(SettingsTest, AnUnwritableFileIsReportedAndNothingIsLost) {
   Type("comboUserName", "alice");
   Click("cmdAddUserName");
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, ShownPath(SettingsFile()) + " に書き込めません.");
+  EXPECT_EQ(boxes_[0].text,
+            ShownPath(SettingsFile()) + " に書き込めません (通常のファイルではありません).");
   EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
   EXPECT_EQ(ItemsOf("comboUserName"), Entries{"alice"});
   EXPECT_EQ(ListOf(*access_->UserData().UserNameList), Entries{"alice"});
@@ -262,7 +263,8 @@ TEST_F(SettingsTest, AFileThatIsNoRegularFileIsReportedAndKept) {
   Type("comboUserName", "alice");
   Click("cmdAddUserName");
   ASSERT_EQ(boxes_.size(), 2u);
-  EXPECT_EQ(boxes_[1].text, ShownPath(SettingsFile()) + " に書き込めません.");
+  EXPECT_EQ(boxes_[1].text,
+            ShownPath(SettingsFile()) + " に書き込めません (通常のファイルではありません).");
   EXPECT_TRUE(std::filesystem::is_fifo(SettingsFile()));
 }
 #endif

@@ -85,7 +85,8 @@ TEST_P(FailedSaveTest, KeepsEverythingAndALaterCloseSucceeds) {
   }
   Click("cmdEnd");
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, unwritable ? ShownPath(SettingsFile()) + " に書き込めません."
+  EXPECT_EQ(boxes_[0].text, unwritable ? ShownPath(SettingsFile()) +
+                                             " に書き込めません (通常のファイルではありません)."
                                        : "'abc' is not a valid integer value.");
   EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
   EXPECT_TRUE(window_.WindowVisible());

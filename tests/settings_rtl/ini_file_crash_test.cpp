@@ -268,6 +268,42 @@ TEST(TIniFileConcurrent, SavesOfTwoProcessesNeverMix) {
   EXPECT_EQ(LeftoversIn(dir), std::vector<std::string>{});
 }
 
+// Two processes saving at once, each keys of its own: each save puts its writes onto the
+// file as the lock finds it, so no save loses the other's keys. A save that read the file
+// before it took the lock would drop the keys saved in between.
+TEST(TIniFileConcurrent, SavesOfTwoProcessesKeepEachOthersKeys) {
+  ScratchDir dir;
+  const std::string path = dir / "tolvane.ini";
+  WriteFileBytes(path, kForeign);
+  constexpr int kSaves = 40;
+  const auto saver = [&](const std::string& section) {
+    return [&path, section](ChildProcess&) {
+      for (int i = 0; i < kSaves; ++i) {
+        TIniFile ini(path);
+        ini.Load();
+        ini.WriteString(section, "k" + std::to_string(i), section + std::to_string(i));
+        ini.UpdateFile();
+      }
+      return std::string("saved");
+    };
+  };
+  ChildProcess one(saver("One"));
+  ChildProcess two(saver("Two"));
+  EXPECT_EQ(one.AwaitReport(30s), "saved");
+  EXPECT_EQ(two.AwaitReport(30s), "saved");
+  TIniFile ini(path);
+  ini.Load();
+  for (const std::string section : {"One", "Two"}) {
+    for (int i = 0; i < kSaves; ++i) {
+      EXPECT_EQ(ini.ReadString(section, "k" + std::to_string(i), "(lost)"),
+                section + std::to_string(i))
+          << section << " k" << i;
+    }
+  }
+  EXPECT_EQ(ini.ReadString("Window", "Left", ""), "120");
+  EXPECT_EQ(LeftoversIn(dir), std::vector<std::string>{});
+}
+
 // A save that the system stops half way (here its limit on file size; equally a full disk)
 // is reported and leaves the old file.
 TEST(TIniFileRefused, AWriteStoppedByTheFileSizeLimitKeepsTheOldBytes) {
@@ -288,7 +324,8 @@ TEST(TIniFileRefused, AWriteStoppedByTheFileSizeLimitKeepsTheOldBytes) {
       return error.Message();
     }
   });
-  EXPECT_EQ(child.AwaitReport(10s), rtl::Cp932FromUtf8(path + " に書き込めません"));
+  EXPECT_EQ(child.AwaitReport(10s),
+            rtl::Cp932FromUtf8(path + " に書き込めません (ディスクの空き領域が足りません)"));
   EXPECT_EQ(FileBytes(path), old);
   EXPECT_EQ(LeftoversIn(dir), std::vector<std::string>{});
 }

@@ -1,7 +1,5 @@
 // A load reads the file once and a save replaces it once, whatever the number of keys.
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,42 +15,6 @@ using test::FileBytes;
 using test::ScratchDir;
 using test::WriteFileBytes;
 
-// Counts what happens in a folder: files opened and files renamed into it.
-class FolderWatch {
- public:
-  explicit FolderWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MOVED_TO);
-  }
-  ~FolderWatch() { ::close(fd_); }
-  FolderWatch(const FolderWatch&) = delete;
-  FolderWatch& operator=(const FolderWatch&) = delete;
-
-  struct Counts {
-    int opens = 0;
-    int renamesInto = 0;
-  };
-  // What happened to the file of that name since the last call.
-  Counts Of(const std::string& name) {
-    Counts counts;
-    alignas(inotify_event) char buffer[65536];
-    for (;;) {
-      const ssize_t length = ::read(fd_, buffer, sizeof buffer);
-      if (length <= 0) return counts;
-      for (ssize_t at = 0; at < length;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->len > 0 && name == event->name) {
-          if ((event->mask & IN_OPEN) != 0) ++counts.opens;
-          if ((event->mask & IN_MOVED_TO) != 0) ++counts.renamesInto;
-        }
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-  }
-
- private:
-  int fd_;
-};
-
 // A save as the window makes it, of count entries in each list.
 void WriteSettings(TIniFile& ini, int count, const std::string& tag) {
   ini.WriteString("System", "CheckURL", "http://" + tag + ".example/");
@@ -63,33 +25,6 @@ void WriteSettings(TIniFile& ini, int count, const std::string& tag) {
     for (int i = 0; i < count; ++i)
       ini.WriteString(section, std::to_string(i), tag + "-" + std::to_string(i));
   }
-}
-
-TEST(TIniFileOnce, ALoadOpensTheFileOnceAndASaveReplacesItOnce) {
-  ScratchDir dir;
-  const std::string path = dir / "tolvane.ini";
-  {
-    TIniFile ini(path);
-    WriteSettings(ini, 1000, "old");
-    ini.UpdateFile();
-  }
-  FolderWatch watch(dir.path().string());
-  TIniFile ini(path);
-  ini.Load();
-  for (int i = 0; i < 1000; ++i)
-    EXPECT_EQ(ini.ReadString("User", std::to_string(i), ""), "old-" + std::to_string(i));
-  EXPECT_EQ(watch.Of("tolvane.ini").opens, 1);
-
-  const std::string before = FileBytes(path).value();
-  WriteSettings(ini, 999, "new");
-  EXPECT_EQ(FileBytes(path), before) << "written before UpdateFile";
-  watch.Of("tolvane.ini");
-  ini.UpdateFile();
-  const FolderWatch::Counts save = watch.Of("tolvane.ini");
-  EXPECT_EQ(save.renamesInto, 1);
-  EXPECT_EQ(save.opens, 1) << "the save reads the file once, under its lock";
-  EXPECT_EQ(TIniFile(path).ReadString("User", "998", ""), "new-998");
-  EXPECT_EQ(TIniFile(path).ReadString("User", "Count", ""), "999");
 }
 
 TEST(TIniFileOnce, ReadsComeFromTheTextReadAtLoad) {

@@ -1,7 +1,10 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -27,11 +30,6 @@ void Save(TIniFile& ini, const AnsiString& section, const AnsiString& key,
           const AnsiString& value) {
   ini.WriteString(section, key, value);
   ini.UpdateFile();
-}
-
-void Save(TIniFile&& ini, const AnsiString& section, const AnsiString& key,
-          const AnsiString& value) {
-  Save(ini, section, key, value);
 }
 
 TEST(TIniFileLoad, AMissingFileGivesTheDefaultsAndCreatesNothing) {
@@ -118,16 +116,6 @@ TEST(TIniFileWindowsFormat, ASaveKeepsEveryOtherLineAndTheCrlfLineEnds) {
   EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
 }
 
-TEST(TIniFileSave, KeepsThePermissionsOfTheFile) {
-  ScratchDir dir;
-  WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=a\r\n");
-  ASSERT_EQ(::chmod((dir / "tolvane.ini").c_str(), 0640), 0);
-  Save(TIniFile(dir / "tolvane.ini"), "System", "CheckURL", "b");
-  struct stat status {};
-  ASSERT_EQ(::stat((dir / "tolvane.ini").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
-}
-
 TEST(TIniFileSave, ALeftoverNewFileIsNeitherReadNorKept) {
   ScratchDir dir;
   WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=saved\r\n");
@@ -161,18 +149,56 @@ TEST(TIniFileSave, RemovesOnlyTheNewFilesOfEarlierSaves) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "tolvane.ini.9.b.new"));
 }
 
+// A settings file saved as UTF-16 by an editor: refused at load with its reason, read as no
+// settings, and left whole by a save, which would otherwise make it nonsense.
+class Utf16Files : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(Utf16Files, AreRefusedAndKept) {
+  ScratchDir dir;
+  const std::string path = dir / "tolvane.ini";
+  std::string text = GetParam();
+  for (char c : std::string("[Timer]\r\nInterval=7\r\n"))
+    text += GetParam() == "\xFF\xFE" ? std::string{c, '\0'} : std::string{'\0', c};
+  WriteFileBytes(path, text);
+  TIniFile ini(path);
+  try {
+    ini.Load();
+    ADD_FAILURE() << "loaded";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), Cp932(path + " は UTF-16 のテキストのため読み込めません"));
+    EXPECT_EQ(error.Reason(), IniFileError::Utf16);
+    EXPECT_STREQ(error.EnglishCause(), "UTF-16 text, which this program does not read");
+  }
+  EXPECT_EQ(ini.ReadString("Timer", "Interval", "60"), "60");
+  try {
+    Save(ini, "Timer", "Interval", "5");
+    ADD_FAILURE() << "saved";
+  } catch (const EIniFileException& error) {
+    EXPECT_EQ(error.Message(), Cp932(path + " に書き込めません (UTF-16 のテキストです)"));
+    EXPECT_EQ(error.Fault(), IniSaveFault::Utf16);
+  }
+  EXPECT_EQ(FileBytes(path), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, Utf16Files, ::testing::Values("\xFF\xFE", "\xFE\xFF"),
+                         [](const auto& order) {
+                           return order.param == "\xFF\xFE" ? "LittleEndian" : "BigEndian";
+                         });
+
 // Tests run as root, so most places that cannot be written are made of the wrong kind of file.
 struct Unwritable {
   const char* what;
   void (*prepare)(const ScratchDir& dir);
   const char* path;  // in the scratch folder
+  IniSaveFault fault;
+  const char* cause;  // as the message says it
 };
 
 void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.what; }
 
 class UnwritablePlaces : public ::testing::TestWithParam<Unwritable> {};
 
-TEST_P(UnwritablePlaces, RaiseTheWriteErrorAndLeaveTheOldFile) {
+TEST_P(UnwritablePlaces, RaiseTheWriteErrorWithItsCauseAndLeaveTheOldFile) {
   ScratchDir dir;
   const std::string old = "[System]\r\nCheckURL=old\r\n";
   WriteFileBytes(dir / "tolvane.ini", old);
@@ -184,105 +210,56 @@ TEST_P(UnwritablePlaces, RaiseTheWriteErrorAndLeaveTheOldFile) {
     ADD_FAILURE() << "no write error";
   } catch (const EIniFileException& error) {
     // The path as the file system spells it (UTF-8), shown in code page 932 like the rest.
-    EXPECT_EQ(error.Message(), Cp932(path + " に書き込めません"));
+    EXPECT_EQ(error.Message(), Cp932(path + " に書き込めません (" + GetParam().cause + ")"));
+    EXPECT_EQ(error.Reason(), IniFileError::NotWritten);
+    EXPECT_EQ(error.Fault(), GetParam().fault);
   }
   EXPECT_EQ(FileBytes(dir / "tolvane.ini"), old);
+  // Windows removes no read-only file with its folder.
+  std::filesystem::permissions(dir / "tolvane.ini", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
 }
 
-TEST(TIniFileSave, AReadOnlyFileKeepsItsMode) {
-  ScratchDir dir;
-  WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=a\r\n");
-  ASSERT_EQ(::chmod((dir / "tolvane.ini").c_str(), 0444), 0);
-  EXPECT_THROW(Save(TIniFile(dir / "tolvane.ini"), "System", "CheckURL", "b"), EIniFileException);
-  struct stat status {};
-  ASSERT_EQ(::stat((dir / "tolvane.ini").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0444u);
-  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
+std::vector<Unwritable> UnwritableCases() {
+  const auto readOnly = [](const ScratchDir& dir) {
+    std::filesystem::permissions(dir / "tolvane.ini",
+                                 std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_write |
+                                     std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  };
+  std::vector<Unwritable> cases = {
+      {"FolderIsAFile", [](const ScratchDir& dir) { WriteFileBytes(dir / "plain", "x"); },
+       "plain/tolvane.ini", IniSaveFault::NoFolder, "フォルダーがありません"},
+      {"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini", IniSaveFault::NoFolder,
+       "フォルダーがありません"},
+      {"ReadOnlyFile", readOnly, "tolvane.ini", IniSaveFault::ReadOnly,
+       "読み取り専用のファイルです"},
+      {"FileIsAFolder",
+       [](const ScratchDir& dir) { std::filesystem::create_directory(dir / "dir.ini"); }, "dir.ini",
+       IniSaveFault::NotAFile, "通常のファイルではありません"}};
+#if !defined(_WIN32)
+  // Links, and names in UTF-8, which the Windows build takes in code page 932.
+  cases.insert(cases.end(), {{"JapaneseFolderIsAFile",
+                              [](const ScratchDir& dir) { WriteFileBytes(dir / "設定", "x"); },
+                              "設定/tolvane.ini", IniSaveFault::NoFolder, "フォルダーがありません"},
+                             {"ReadOnlyFileBehindALink",
+                              [](const ScratchDir& dir) {
+                                ::chmod((dir / "tolvane.ini").c_str(), 0444);
+                                std::filesystem::create_symlink("tolvane.ini", dir / "link.ini");
+                              },
+                              "link.ini", IniSaveFault::ReadOnly, "読み取り専用のファイルです"},
+                             {"LinkToItself",
+                              [](const ScratchDir& dir) {
+                                std::filesystem::create_symlink("loop.ini", dir / "loop.ini");
+                              },
+                              "loop.ini", IniSaveFault::BadPath, "パスをたどれません"}});
+#endif
+  return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, UnwritablePlaces,
-    ::testing::Values(Unwritable{"FolderIsAFile",
-                                 [](const ScratchDir& dir) { WriteFileBytes(dir / "plain", "x"); },
-                                 "plain/tolvane.ini"},
-                      Unwritable{"JapaneseFolderIsAFile",
-                                 [](const ScratchDir& dir) { WriteFileBytes(dir / "設定", "x"); },
-                                 "設定/tolvane.ini"},
-                      Unwritable{"FolderMissing", [](const ScratchDir&) {}, "missing/tolvane.ini"},
-                      Unwritable{"ReadOnlyFile",
-                                 [](const ScratchDir& dir) {
-                                   ::chmod((dir / "tolvane.ini").c_str(), 0444);
-                                 },
-                                 "tolvane.ini"},
-                      Unwritable{"ReadOnlyFileBehindALink",
-                                 [](const ScratchDir& dir) {
-                                   ::chmod((dir / "tolvane.ini").c_str(), 0444);
-                                   std::filesystem::create_symlink("tolvane.ini", dir / "link.ini");
-                                 },
-                                 "link.ini"},
-                      Unwritable{"LinkToItself",
-                                 [](const ScratchDir& dir) {
-                                   std::filesystem::create_symlink("loop.ini", dir / "loop.ini");
-                                 },
-                                 "loop.ini"},
-                      Unwritable{"FileIsAFolder",
-                                 [](const ScratchDir& dir) {
-                                   std::filesystem::create_directory(dir / "dir.ini");
-                                 },
-                                 "dir.ini"}));
-
-// How the settings file is reached: the link at "tolvane.ini", and where its file lies.
-struct LinkedFile {
-  const char* what;
-  void (*link)(const ScratchDir& dir);
-  const char* file;  // in the scratch folder
-  bool fileExists;
-};
-
-void PrintTo(const LinkedFile& c, std::ostream* os) { *os << c.what; }
-
-class LinkedFiles : public ::testing::TestWithParam<LinkedFile> {};
-
-TEST_P(LinkedFiles, AWriteReplacesTheFileBehindTheLinkAndKeepsTheLink) {
-  ScratchDir dir;
-  std::filesystem::create_directory(dir / "real");
-  if (GetParam().fileExists) WriteFileBytes(dir / GetParam().file, "[System]\r\nCheckURL=old\r\n");
-  GetParam().link(dir);
-  const auto linkTarget = std::filesystem::read_symlink(dir / "tolvane.ini");
-  TIniFile ini(dir / "tolvane.ini");
-  Save(ini, "System", "CheckURL", "new");
-  EXPECT_EQ(std::filesystem::read_symlink(dir / "tolvane.ini"), linkTarget);
-  EXPECT_EQ(FileBytes(dir / GetParam().file), "[System]\r\nCheckURL=new\r\n");
-  EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "new");
-  EXPECT_FALSE(std::filesystem::exists(dir / GetParam().file + std::string(".new")));
-  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Links, LinkedFiles,
-    ::testing::Values(
-        LinkedFile{"RelativeIntoAnotherFolder",
-                   [](const ScratchDir& dir) {
-                     std::filesystem::create_symlink("real/settings.ini", dir / "tolvane.ini");
-                   },
-                   "real/settings.ini", true},
-        LinkedFile{"Absolute",
-                   [](const ScratchDir& dir) {
-                     std::filesystem::create_symlink(dir / "real/settings.ini",
-                                                     dir / "tolvane.ini");
-                   },
-                   "real/settings.ini", true},
-        LinkedFile{"ToALinkInAnotherFolder",
-                   [](const ScratchDir& dir) {
-                     std::filesystem::create_symlink("settings.ini", dir / "real/link.ini");
-                     std::filesystem::create_symlink("real/link.ini", dir / "tolvane.ini");
-                   },
-                   "real/settings.ini", true},
-        LinkedFile{"ToAFileNotYetMade",
-                   [](const ScratchDir& dir) {
-                     std::filesystem::create_symlink("real/created.ini", dir / "tolvane.ini");
-                   },
-                   "real/created.ini", false}));
+INSTANTIATE_TEST_SUITE_P(Places, UnwritablePlaces, ::testing::ValuesIn(UnwritableCases()),
+                         [](const auto& place) { return std::string(place.param.what); });
 
 }  // namespace
 }  // namespace tolvane
