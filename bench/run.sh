@@ -165,7 +165,8 @@ done
 echo "== settings: peak memory of loading a file at the size bound"
 for kind in lines equals sections keys; do
   "$root/build/default/bench/bench_settings" make-bound "$kind" "$work/bound-$kind.ini"
-  read -r _ _ m < <(measure "$root/build/default/bench/bench_settings" open 0 "$work/bound-$kind.ini")
+  line=$(measure "$root/build/default/bench/bench_settings" open 0 "$work/bound-$kind.ini") || exit 1
+  read -r _ _ m <<<"$line"
   ((m > ${peak[bound]:-0})) && peak[bound]=$m
 done
 bound_kib=$(($(stat -c %s "$work/bound-lines.ini") / 1024))

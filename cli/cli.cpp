@@ -62,9 +62,7 @@ bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist,
     if (file.Load() || !mustExist) return true;
     why = texts::kCliFileMissing;
   } catch (const EIniFileException& error) {
-    why = error.Reason() == IniFileError::NotAFile   ? texts::kCliNotAFile
-          : error.Reason() == IniFileError::TooLarge ? texts::kCliFileTooLarge
-                                                     : texts::kCliFileUnreadable;
+    why = error.EnglishCause();
   }
   Complain(context) << texts::kCliCannotReadConfig << name << ": " << why << '\n';
   return false;

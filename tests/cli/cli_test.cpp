@@ -391,8 +391,10 @@ TEST_F(CliSettingsTest, AFileIsJudgedTheSameWayHoweverItIsNamed) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string loop = folder_ / "loop.ini";
   std::filesystem::create_symlink(loop, loop);
+  const std::string utf16 = Write("utf16.ini", std::string("\xFF\xFE[\0S\0]\0", 8));
   for (const auto& [file, why] :
-       {std::pair{fifo, "not a regular file"}, std::pair{loop, "cannot be read"}}) {
+       {std::pair{fifo, "not a regular file"}, std::pair{loop, "cannot be read"},
+        std::pair{utf16, "UTF-16 text, which this program does not read"}}) {
     const std::string message =
         "tolvane-cli: cannot read the settings file " + file + ": " + why + "\n";
     const CliRun own = RunWith({"get"}, file);
