@@ -522,6 +522,11 @@ TEST_F(CliSettingsTest, PeriodicRunReportsMissingAndBadValues) {
        "tolvane-cli: the interval is not a whole number of minutes\n"},
       {{"run", url, "/Nalice", "--config", "/nonexistent/x.ini"},
        "tolvane-cli: cannot read the settings file /nonexistent/x.ini: no such file\n"},
+      // Code page 932 cannot hold it: nothing is sent in its place.
+      {{"run", url, "/Na😀"}, "tolvane-cli: not representable in code page 932: /Na😀\n"},
+      {{"run", url, "--name", "é😀"}, "tolvane-cli: not representable in code page 932: é😀\n"},
+      {{"run", "--url", "http://例え😀/", "/Nalice"},
+       "tolvane-cli: not representable in code page 932: http://例え😀/\n"},
       {{"run", url, "/Nalice", "--confg", "x.ini"},
        "tolvane-cli: unknown option: --confg\n" + kUsage},
       {{"run", url, "/Nalice", "--interval"}, "tolvane-cli: --interval needs a value\n" + kUsage},
