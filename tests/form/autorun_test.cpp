@@ -282,6 +282,23 @@ TEST_F(AutoRunTest, StopBeforeAHeldPairIsSentSendsNothing) {
   EXPECT_FALSE(access_->Minimized());
 }
 
+// A close while the first pair is held for a manual request: the window goes, and nothing of
+// the run is sent after the manual request.
+TEST_F(AutoRunTest, CloseWhileTheFirstPairIsHeldSendsNothingMore) {
+  gate_.Shut();
+  window_.Later([this] {
+    ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
+    Click("cmdRunAuto");
+    frmMain_->Form().Close();
+    gate_.Open();
+  });
+  Click("cmdManualSet");
+  EXPECT_FALSE(window_.WindowVisible());
+  EXPECT_EQ(Requests(), 1u);
+  EXPECT_FALSE(access_->timerAutoRun().Enabled());
+  EXPECT_EQ(LastUpdate(), kNever);
+}
+
 // A failure status in a run is shown as one and leaves no earlier address behind.
 TEST_F(AutoRunTest, AFailureStatusInARunIsShownAndEmptiesTheAddress) {
   LoopbackServer missing(LoopbackServer::Respond("HTTP/1.0 404 Not Found\r\n\r\nNG"));

@@ -183,6 +183,25 @@ TEST_F(SettingsTest, AddAndDeleteKeepBoxAndListInStep) {
   EXPECT_NE(saved.find("[User]\r\nCount=2\r\n0=carol\r\n1=\r\n"), std::string::npos) << saved;
 }
 
+// Deleting the entry the box shows empties the box, and the save says so: the deleted
+// entry does not come back as the current value at the next start.
+TEST_F(SettingsTest, DeletingTheEntryShownLeavesItOutOfTheNextStart) {
+  OpenWith(
+      "[System]\r\nCheckURL=http://a.example/\r\nUsername=alice\r\n"
+      "[CheckURL]\r\nCount=1\r\n0=http://a.example/\r\n[User]\r\nCount=1\r\n0=alice\r\n");
+  ASSERT_EQ(TextOf("comboUserName"), "alice");
+  Click("cmdDeleteUserName");
+  Click("cmdDeleteCheckURL");
+  EXPECT_TRUE(boxes_.empty());
+  const std::string saved = ReadBytes(SettingsFile());
+  EXPECT_NE(saved.find("[System]\r\nCheckURL=\r\nUsername=\r\n"), std::string::npos) << saved;
+  frmMain_->Form().Close();
+  Open();
+  EXPECT_EQ(TextOf("comboUserName"), "");
+  EXPECT_EQ(TextOf("comboCheckURL"), "");
+  EXPECT_EQ(ItemsOf("comboUserName"), std::vector<std::string>{});
+}
+
 TEST_F(SettingsTest, WritesAFileFromScratchInOrder) {
   Open();
   Type("comboUserName", "ユーザー名");

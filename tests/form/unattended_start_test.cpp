@@ -95,6 +95,23 @@ TEST_F(StartedWithAnUnholdableName, SaysSoAndOpensAnOrdinaryWindow) {
   EXPECT_EQ(TextOf("txtInterval"), "10");
 }
 
+// Valid /I and /N, and one switch refused: nothing starts unattended.
+class StartedWithAnUnholdableUrl : public UnattendedStartTest {
+ protected:
+  StartedWithAnUnholdableUrl()
+      : UnattendedStartTest({"/I10", "/Nalice"}, {"/Uhttp://é.example/"}) {}
+};
+
+TEST_F(StartedWithAnUnholdableUrl, StartsNothing) {
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "使用できない文字が含まれています");
+  EXPECT_FALSE(frmMain_->IsAutoMode());
+  EXPECT_FALSE(access_->AutoRunning());
+  EXPECT_TRUE(app_.ShowMainForm);
+  EXPECT_TRUE(service.RequestHeads().empty());
+  EXPECT_EQ(TextOf("comboUserName"), "alice");
+}
+
 class StartedWithThreeSwitches : public UnattendedStartTest {
  protected:
   StartedWithThreeSwitches() : UnattendedStartTest({"/I10", "/Nalice", "/Nbob"}) {}
