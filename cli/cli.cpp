@@ -1,7 +1,5 @@
 #include "cli/cli.h"
 
-#include <ostream>
-
 #include "cli/commands.h"
 #include "cli/service_client.h"
 #include "cli/settings_file_name.h"
@@ -53,7 +51,7 @@ int Help(CliContext& context) {
 
 bool IsHelp(const std::string& arg) { return arg == "--help" || arg == "-h"; }
 
-std::ostream& Complain(CliContext& context) { return context.err << texts::kCliPrefix; }
+Output& Complain(CliContext& context) { return context.err << texts::kCliPrefix; }
 
 bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist,
                       CliContext& context) {
@@ -102,7 +100,7 @@ bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& c
 
 int ReportResult(const service::RequestResult& result, CliContext& context, const char* request) {
   if (result.Succeeded()) return kExitSuccess;
-  std::ostream& line = Complain(context);
+  Output& line = Complain(context);
   if (request != nullptr) line << request << ": ";
   if (result.outcome == service::RequestOutcome::Failure) {
     line << texts::kCliFailureStatus << result.statusCode << '\n';

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/output.h"
 #include "platform/clock.h"
 #include "platform/message_wait.h"
 
@@ -31,11 +31,11 @@ class Ticker {
 
 // What tolvane-cli works with besides its arguments.
 struct CliContext {
-  std::ostream& out;  // UTF-8
+  Output& out;  // UTF-8
   // Whether out is a terminal, which a reply's control bytes could drive: they are then
   // shown escaped. A pipe or a file gets the bytes as they came.
   bool outIsTerminal = false;
-  std::ostream& err;  // UTF-8
+  Output& err;  // UTF-8
   TMessageWait& wait;
   // The window program's settings file, unless --config names another; UTF-8, as messages
   // name it.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +28,7 @@ int Help(CliContext& context);
 bool IsHelp(const std::string& arg);
 
 // Starts a message line on stderr with the program's name.
-std::ostream& Complain(CliContext& context);
+Output& Complain(CliContext& context);
 
 // Reads the settings file; false, after saying why, when it is there but is not read (no
 // regular file, too large, unreadable), so that a run never goes on as if it were empty, and

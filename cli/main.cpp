@@ -1,15 +1,17 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <iostream>
 #include <stop_token>
 
 #include "cli/cli.h"
+#include "cli/file_output.h"
 #include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/settings_location.h"
 
 int main(int argc, char** argv) {
+  tolvane::cli::FileOutput out(STDOUT_FILENO);
+  tolvane::cli::FileOutput err(STDERR_FILENO);
   // Requested by the signals that end a run; its requests wait on it too.
   std::stop_source stop;
   tolvane::TBlockingWait wait(stop.get_token());
@@ -17,9 +19,9 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   const tolvane::rtl::SettingsChoice settings =
       tolvane::rtl::ChooseSettingsFile(folder / "tolvane.ini", tolvane::rtl::ThisProcess());
-  tolvane::cli::CliContext context{.out = std::cout,
+  tolvane::cli::CliContext context{.out = out,
                                    .outIsTerminal = ::isatty(STDOUT_FILENO) == 1,
-                                   .err = std::cerr,
+                                   .err = err,
                                    .wait = wait,
                                    .settingsFile = tolvane::rtl::SettingsFileToRead(settings),
                                    .makeTicker = [&stop](std::chrono::milliseconds period) {

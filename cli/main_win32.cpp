@@ -6,9 +6,7 @@
 #include <shellapi.h>
 
 #include <memory>
-#include <ostream>
 #include <stop_token>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -23,8 +21,8 @@ namespace {
 using tolvane::rtl::Utf8FromWide;
 using tolvane::rtl::WideFromUtf8;
 
-// A standard handle as a stream buffer of UTF-8 text, written a line at a time.
-class StandardOutput : public std::streambuf {
+// A standard handle as an output of UTF-8 text, written a line at a time.
+class StandardOutput : public tolvane::cli::Output {
  public:
   explicit StandardOutput(DWORD which) : handle_(GetStdHandle(which)) {
     DWORD mode = 0;
@@ -32,23 +30,14 @@ class StandardOutput : public std::streambuf {
         handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE && GetConsoleMode(handle_, &mode);
   }
   ~StandardOutput() override { Flush(); }
+  StandardOutput(const StandardOutput&) = delete;
+  StandardOutput& operator=(const StandardOutput&) = delete;
   bool IsConsole() const { return console_; }
 
  protected:
-  int overflow(int c) override {
-    if (c == traits_type::eof()) return traits_type::not_eof(c);
-    pending_ += static_cast<char>(c);
-    if (c == '\n') Flush();
-    return c;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    pending_.append(s, static_cast<std::size_t>(n));
-    if (pending_.find('\n') != std::string::npos) Flush();
-    return n;
-  }
-  int sync() override {
-    Flush();
-    return 0;
+  void Write(std::string_view text) override {
+    pending_ += text;
+    if (text.find('\n') != std::string_view::npos) Flush();
   }
 
  private:
@@ -93,17 +82,15 @@ std::string SettingsFileBesideThisProgram() {
 int main() {
   StandardOutput out(STD_OUTPUT_HANDLE);
   StandardOutput err(STD_ERROR_HANDLE);
-  std::ostream outStream(&out);
-  std::ostream errStream(&err);
   // Requested by the console's control events; the run's requests wait on it too.
   std::stop_source stop;
   tolvane::TBlockingWait wait(stop.get_token());
   // The window program's settings file, chosen by the same rule as the window's.
   const tolvane::rtl::SettingsChoice settings = tolvane::rtl::ChooseSettingsFile(
       SettingsFileBesideThisProgram(), tolvane::rtl::ThisProcess());
-  tolvane::cli::CliContext context{.out = outStream,
+  tolvane::cli::CliContext context{.out = out,
                                    .outIsTerminal = out.IsConsole(),
-                                   .err = errStream,
+                                   .err = err,
                                    .wait = wait,
                                    .settingsFile = tolvane::rtl::SettingsFileToRead(settings),
                                    .makeTicker = [&stop](std::chrono::milliseconds period) {

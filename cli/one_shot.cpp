@@ -1,5 +1,3 @@
-#include <ostream>
-
 #include "cli/commands.h"
 #include "cli/service_client.h"
 #include "resources/texts.h"
@@ -47,7 +45,7 @@ std::optional<Invocation> Parse(const std::vector<std::string>& args, std::strin
 }
 
 // The reply as it came, on a line of its own: a reply that ends its line gets no second end.
-void PrintLine(std::ostream& out, const std::string& text) {
+void PrintLine(Output& out, const std::string& text) {
   out << text;
   if (!text.ends_with('\n')) out << '\n';
 }

@@ -1,4 +1,3 @@
-#include <ostream>
 #include <stop_token>
 
 #include "autorun/command_line.h"
@@ -90,7 +89,7 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
     send(RequestKind::Get);
     if (stop.stop_requested()) return;
     context.out << ToUtf8(autorun::LastUpdateText(context.clock())) << '\t'
-                << ToUtf8(OnOneLine(status)) << '\t' << ToUtf8(OnOneLine(address)) << std::endl;
+                << ToUtf8(OnOneLine(status)) << '\t' << ToUtf8(OnOneLine(address)) << '\n';
   };
   sendPair();
   std::int32_t elapsedMinutes = 0;

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <stop_token>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/nmhttp.h"
 #include "resources/texts.h"
+#include "tests/cli/string_output.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
 #include "tests/support/scratch_dir.h"
@@ -54,7 +54,7 @@ class CountedTicker : public Ticker {
 CliRun RunWith(const std::vector<std::string>& args,
                const std::string& settingsFile = kSettingsFile, int ticks = 0) {
   TBlockingWait wait;
-  std::ostringstream out, err;
+  StringOutput out, err;
   std::optional<std::chrono::milliseconds> tickerPeriod;
   CliContext context{.out = out,
                      .err = err,
@@ -176,7 +176,7 @@ TEST(CliTest, ControlBytesOfAReplyAreEscapedOnATerminalOnly) {
   LoopbackServer server(LoopbackServer::Respond(kOk + reply));
   for (const bool terminal : {true, false}) {
     TBlockingWait wait;
-    std::ostringstream out, err;
+    StringOutput out, err;
     CliContext context{.out = out,
                        .outIsTerminal = terminal,
                        .err = err,
@@ -482,7 +482,7 @@ TEST(CliTest, AStopEndsThePeriodicRunInTheMiddleOfARequest) {
   LoopbackServer server([](LoopbackServer::Connection& c) { c.WaitForClientClose(); });
   std::stop_source stop;
   TBlockingWait wait(stop.get_token());
-  std::ostringstream out, err;
+  StringOutput out, err;
   CliContext context{.out = out,
                      .err = err,
                      .wait = wait,
