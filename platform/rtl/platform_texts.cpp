@@ -10,5 +10,7 @@ const char kNotARegularFile[] = "%s は通常のファイルではないため�
 const char kFileTooLarge[] = "%s は 16 MiB を超えるため読み込めません";
 const char kCannotInsertLine[] = "行を挿入できません";
 const char kCannotOpenHelp[] = "ヘルプ ファイル %s を開けません";
+const char kNoHelpViewer[] =
+    "ヘルプ ファイル %s を表示するブラウザーが見つかりません。ブラウザーをインストールしてください";
 
 }  // namespace tolvane::rtl::texts

@@ -12,5 +12,7 @@ extern const char kNotARegularFile[];  // %s は通常のファイルではな�
 extern const char kFileTooLarge[];      // %s は 16 MiB を超えるため読み込めません
 extern const char kCannotInsertLine[];  // 行を挿入できません
 extern const char kCannotOpenHelp[];    // ヘルプ ファイル %s を開けません
+// ヘルプ ファイル %s を表示するブラウザーが見つかりません
+extern const char kNoHelpViewer[];
 
 }  // namespace tolvane::rtl::texts
