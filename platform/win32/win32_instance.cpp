@@ -1,6 +1,7 @@
 #include "platform/win32/win32_instance.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <cwctype>
 #include <filesystem>
 
