@@ -65,6 +65,8 @@ void TfrmMain::BindEvents() {
   cmdManualGet.OnClick = [this] { cmdManualGetClick(); };
   NMHTTP1.OnSuccess = [this](CmdType Cmd) { NMHTTP1Success(Cmd); };
   NMHTTP1.OnFailure = [this](CmdType Cmd) { NMHTTP1Failure(Cmd); };
+  Application.OnAnotherStart = [this] { ComeForward(); };
+  Application.OnEndSession = [this] { FormEndSession(); };
 }
 
 void TfrmMain::FormCreate() {

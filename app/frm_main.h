@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/ini_file.h"
 #include "platform/rtl/nmhttp.h"
+#include "platform/rtl/settings_location.h"
 #include "platform/version_info.h"
 #include "service/request.h"
 #include "settings/user_data.h"
@@ -21,12 +22,20 @@ constexpr std::uint32_t WM_TRAYNOTIFY = 0x8064;
 // The main window: its controls, its handlers and the program's state. Its methods are
 // split by subsystem into app/frm_main_*.cpp; the rules they apply live in the core
 // (service/, settings/, autorun/), which never sees the window.
+// Makes this process the window for its settings file, and true; false when another process
+// is that already: it has then been brought forward, and this start has said what became of
+// the values it was given.
+bool FirstStart(TApplication& Application);
+
 class TfrmMain {
  public:
   // Builds the window from its design and runs the creation steps.
   explicit TfrmMain(TApplication& application);
   TfrmMain(const TfrmMain&) = delete;
   TfrmMain& operator=(const TfrmMain&) = delete;
+
+  // Where the window of this executable keeps its settings.
+  static rtl::SettingsChoice SettingsChoice(const TApplication& application);
 
   TForm& Form() { return *form_; }
   bool IsAutoMode() const { return AutoMode; }
@@ -83,6 +92,13 @@ class TfrmMain {
   void HookMinimizeAndRestore();
   void AppMinimize();
   void AppRestore();
+  // The window comes back and to the front, as a double click on the icon brings it.
+  void ComeForward();
+  // After a pair: the icon warns, with the failed request's text as its tip, until a pair
+  // succeeds; failed is null for a pair that succeeded.
+  void ShowPairOutcome(const service::RequestResult* failed);
+  // The program's own icon and the title as the tip again.
+  void ClearPairWarning();
 
   // Automatic running and the command line (app/frm_main_autorun.cpp).
   void ReadCommandLine();
@@ -103,6 +119,13 @@ class TfrmMain {
   // Closing and help (app/frm_main_close.cpp).
   void cmdEndClick();
   void FormClose(TCloseAction& Action);
+  // Saves for a close: true when saved, or when the user chose to leave without saving
+  // after being told why the save failed.
+  bool SaveOrAskToLeave();
+  // The session ends: what a close does, without asking and without refusing.
+  void FormEndSession();
+  // Ends the request in progress at once; it then comes to nothing.
+  void StopRequestInProgress();
   void menuMainHelpHelpClick();
 
   // Settings (app/frm_main_settings.cpp).
@@ -127,9 +150,9 @@ class TfrmMain {
   void cmdManualGetClick();
   void NMHTTP1Success(CmdType Cmd);
   void NMHTTP1Failure(CmdType Cmd);
-  // Sends one request and shows what it came to; true when the service answered with success.
-  bool RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
-                  const AnsiString& UserName);
+  // Sends one request, saying meanwhile that it waits, and shows what it came to.
+  service::RequestResult RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
+                                    const AnsiString& UserName);
   // Takes the two boxes into UserData and answers missing input; true when both are given.
   bool TakeRequestInput();
   // Whether a request waits; what meets it is decided beside this.
@@ -153,6 +176,8 @@ class TfrmMain {
   // The local time of the last-update label; tests fix it.
   std::function<TDateTime()> Clock = Now;
   TNotifyIconData TrayIconData;
+  // The icon shows that the last pair failed.
+  bool PairWarning = false;
   std::int16_t HttpResult = 0;
   // Tests shorten it so that a silent server ends a request quickly.
   int RequestTimeOut = service::kRequestTimeOut;

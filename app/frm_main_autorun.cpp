@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "app/frm_main.h"
 #include "autorun/command_line.h"
 #include "autorun/run_texts.h"
@@ -35,10 +37,13 @@ void TfrmMain::ShowCaption(const AnsiString& text) {
 }
 
 // A click while a pair of requests waits can only mean stop (the button reads 中止 from
-// the start of the first run): the stop is carried out once the request in progress ends.
+// the start of the first run): a request of the pair ends at once; a held pair is dropped
+// once the manual request it waits for ends.
 void TfrmMain::cmdRunAutoClick() {
   if (Pair.Waits()) {
+    const bool underWay = Pair.phase() == autorun::PairState::Phase::Sending;
     Pair.AskStop();
+    if (underWay) StopRequestInProgress();
   } else if (AutoRunning) {
     StopAutoRun();
   } else {
@@ -55,6 +60,8 @@ void TfrmMain::StopAutoRun() {
   Minimized = false;
   AutoMode = false;
   AutoRunning = false;
+  PairWarning = false;
+  TrayIconData.hIcon = Application.Icon();
   RefreshTrayTip();
 }
 
@@ -120,15 +127,26 @@ void TfrmMain::timerAutoRunTimer() {
 }
 
 // A stop or a close asked for while the set request waits ends the run once that request is
-// done: the get request is not sent.
+// done: the get request is not sent. The last update is the time of the last pair sent,
+// whatever it came to; the icon tells a failure.
 bool TfrmMain::SendPair() {
   Pair.BeginSending();
-  SetIPAddress(UserData.CheckURL, UserData.UserName);
-  if (Pair.MaySendGet()) GetIPAddress(UserData.CheckURL, UserData.UserName);
+  const service::RequestResult set =
+      RunRequest(service::RequestKind::Set, UserData.CheckURL, UserData.UserName);
+  std::optional<service::RequestResult> get;
+  if (Pair.MaySendGet()) {
+    get = RunRequest(service::RequestKind::Get, UserData.CheckURL, UserData.UserName);
+  }
   const PairNext next = Pair.EndSending();
   if (next == PairNext::Nothing) return false;
   labelLastUpdate.SetCaption(autorun::LastUpdateText(Clock()));
-  if (next == PairNext::GoOn) return true;
+  if (next == PairNext::GoOn) {
+    const service::RequestResult* failed = !set.Succeeded()           ? &set
+                                           : get && !get->Succeeded() ? &*get
+                                                                      : nullptr;
+    ShowPairOutcome(failed);
+    return true;
+  }
   StopAutoRun();
   return false;
 }

@@ -6,22 +6,28 @@ namespace tolvane {
 
 using service::RequestKind;
 
-// The window only shows what the request came to.
-bool TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
-                          const AnsiString& UserName) {
-  const service::RequestResult result =
+// The window only shows what the request came to. While it waits, the status box says so:
+// the text of an earlier request would read as this one's. A request that the window itself
+// ended (中止, a close) came to nothing, and says that instead of a network error.
+service::RequestResult TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
+                                            const AnsiString& UserName) {
+  const bool sending = !RequestWaits();
+  if (sending) txtStatus.SetText(texts::kWaitingForReply);
+  const std::stop_token stop = Application.MessageWait().StopToken();
+  service::RequestResult result =
       service::SendRequest(NMHTTP1, HttpResult, RequestTimeOut, kind, CheckURL, UserName);
+  if (sending && stop.stop_requested()) result = service::StoppedResult();
   txtStatus.SetText(result.status);
   if (result.address) txtIPAddress.SetText(*result.address);
-  return result.Succeeded();
+  return result;
 }
 
 bool TfrmMain::SetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName) {
-  return RunRequest(RequestKind::Set, CheckURL, UserName);
+  return RunRequest(RequestKind::Set, CheckURL, UserName).Succeeded();
 }
 
 bool TfrmMain::GetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName) {
-  return RunRequest(RequestKind::Get, CheckURL, UserName);
+  return RunRequest(RequestKind::Get, CheckURL, UserName).Succeeded();
 }
 
 bool TfrmMain::TakeRequestInput() {
@@ -44,10 +50,10 @@ bool TfrmMain::TakeRequestInput() {
 // - 手動Set or 手動Get: nothing; the waiting request keeps its outcome and its display.
 // - 開始: the run starts, but its first pair waits for the request in progress and is sent
 //   when that ends (SendWaitingPair), from the handler that started it.
-// - 中止 while a run's pair waits or is held: the stop is carried out once the request in
-//   progress ends; a pair that was held is then not sent.
+// - 中止 while a run's pair is under way: its request ends at once, and the run with it.
+//   While a pair is held, the manual request runs on, and the pair is then not sent.
 // - a tick while a run's pair waits: not counted.
-// - a close: the request in progress runs to its end, and nothing is sent after it.
+// - a close: the request in progress ends at once, and nothing is sent after it.
 // Nested requests are never made: a nested wait would have to end before the one it
 // interrupted could.
 bool TfrmMain::RequestWaits() const { return NMHTTP1.Busy(); }

@@ -8,10 +8,14 @@
 
 namespace tolvane {
 
+// Beside the executable where the user may write there, or else the user's own file.
+rtl::SettingsChoice TfrmMain::SettingsChoice(const TApplication& application) {
+  return rtl::ChooseSettingsFile(rtl::ChangeFileExt(application.ExeName(), ".ini"),
+                                 rtl::ThisProcess());
+}
+
 void TfrmMain::OpenSettings() {
-  // Beside the executable where the user may write there, or else the user's own file.
-  const rtl::SettingsChoice place = rtl::ChooseSettingsFile(
-      rtl::ChangeFileExt(Application.ExeName(), ".ini"), rtl::ThisProcess());
+  const rtl::SettingsChoice place = SettingsChoice(Application);
   // Starting values that cannot be taken are said as a read of them says it.
   if (!rtl::PrepareSettingsFile(place)) {
     try {

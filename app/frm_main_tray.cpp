@@ -2,6 +2,7 @@
 
 #include "app/frm_main.h"
 #include "app/tray_tip.h"
+#include "service/request.h"
 
 namespace tolvane {
 
@@ -23,9 +24,30 @@ void TfrmMain::AddTrayIcon() {
   Application.ShellNotifyIcon(NotifyIconMessage::Add, TrayIconData);
 }
 
+// While the icon warns, its tip keeps the failed request's text.
 void TfrmMain::RefreshTrayTip() {
-  CopyTitleToTip();
+  if (!PairWarning) CopyTitleToTip();
   Application.ShellNotifyIcon(NotifyIconMessage::Modify, TrayIconData);
+}
+
+void TfrmMain::ShowPairOutcome(const service::RequestResult* failed) {
+  if (failed == nullptr) {
+    ClearPairWarning();
+    return;
+  }
+  PairWarning = true;
+  TrayIconData.hIcon = Application.WarningIcon();
+  const AnsiString tip = TrayTipText(failed->status);
+  std::memcpy(TrayIconData.szTip, tip.data(), tip.size());
+  TrayIconData.szTip[tip.size()] = '\0';
+  Application.ShellNotifyIcon(NotifyIconMessage::Modify, TrayIconData);
+}
+
+void TfrmMain::ClearPairWarning() {
+  if (!PairWarning) return;
+  PairWarning = false;
+  TrayIconData.hIcon = Application.Icon();
+  RefreshTrayTip();
 }
 
 void TfrmMain::CopyTitleToTip() {
@@ -35,7 +57,10 @@ void TfrmMain::CopyTitleToTip() {
 }
 
 void TfrmMain::WMTrayNotify(std::intptr_t lParam) {
-  if (lParam != kWmLButtonDblClk) return;
+  if (lParam == kWmLButtonDblClk) ComeForward();
+}
+
+void TfrmMain::ComeForward() {
   Application.Restore();
   form_->BringToFront();
   Application.SetForegroundWindow();

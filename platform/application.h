@@ -51,12 +51,18 @@ class TApplication {
 
   // A modal box of the application: the program's caption, the text, one OK button, no icon.
   virtual void ShowMessage(const AnsiString& caption, const AnsiString& text) = 0;
+  // A modal box with a warning icon and the buttons Yes and No: true for Yes. Closing the
+  // box by other means answers No.
+  virtual bool AskYesNo(const AnsiString& caption, const AnsiString& text) = 0;
   // The report of an error that escaped a handler: stop icon, the text with a full stop
   // appended, the application title as caption. The program carries on.
   virtual void ShowException(const AnsiString& message) = 0;
 
   // The program's icon: the window's, the taskbar's and the notification area's.
   virtual const TIcon* Icon() const = 0;
+  // The program's icon marked as a warning, for a notification-area icon that must tell
+  // that something failed while the window is out of sight.
+  virtual const TIcon* WarningIcon() const = 0;
   // Adds, changes or removes the notification-area icon named by the record's form and
   // uID; its mouse messages reach that form through TForm::OnMessage. False when the
   // desktop refused, such as for an icon added twice or changed before it was added. An
@@ -85,6 +91,17 @@ class TApplication {
   void Dispatch(const TNotifyEvent& handler) noexcept;
   // Dispatches a copy of the handler: a handler that replaces itself stays alive to its end.
   void Raise(const TNotifyEvent& handler);
+
+  // Makes this process the one that runs for key (the settings file's path) in this
+  // user's session, and true; false when another process holds key: that one is then asked
+  // to come forward (OnAnotherStart runs there). Held until the application ends.
+  virtual bool ClaimInstance(const AnsiString& key) = 0;
+  // Another start for the key this process claimed asked it to come forward.
+  TNotifyEvent OnAnotherStart;
+  // The desktop session ends, or the system asks the program to end (a termination
+  // signal): what a close would keep must be kept now, without asking anything. Unless
+  // only the session's data was asked for, the application then terminates.
+  TNotifyEvent OnEndSession;
 
   // The message loop: shows the main form unless ShowMainForm is false, and returns when
   // the application terminates.

@@ -21,4 +21,16 @@ void RunOnWorker(const std::function<void()>& job, const std::function<void()>& 
   if (error) std::rethrow_exception(error);
 }
 
+void TWindowWait::RunJob(const std::function<void()>& job, const std::function<void()>& finished,
+                         const std::function<void()>& dispatch) {
+  struct Count {
+    TWindowWait& wait;
+    explicit Count(TWindowWait& w) : wait(w) { ++wait.jobs_; }
+    ~Count() {
+      if (--wait.jobs_ == 0 && wait.jobStop_.stop_requested()) wait.jobStop_ = std::stop_source();
+    }
+  } count(*this);
+  RunOnWorker(job, finished, dispatch);
+}
+
 }  // namespace tolvane

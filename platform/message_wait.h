@@ -13,8 +13,30 @@ class TMessageWait {
   virtual ~TMessageWait() = default;
   virtual void RunDispatching(const std::function<void()>& job) = 0;
   // Once stop is requested here, a job's waits end at once (a request ends with an error).
-  // The window's waits give a token that is never requested: a request runs to its end.
+  // A job takes the token before it starts.
   virtual std::stop_token StopToken() const { return {}; }
+  // Ends the waits of the job in progress at once; nothing when no job runs.
+  virtual void StopJob() {}
+};
+
+// The window's waits: every job has a stop of its own, which StopJob requests; a stop asked
+// while no job runs is no stop, so that no later job finds its token stopped.
+class TWindowWait : public TMessageWait {
+ public:
+  std::stop_token StopToken() const override { return jobStop_.get_token(); }
+  void StopJob() override {
+    if (jobs_ > 0) jobStop_.request_stop();
+  }
+
+ protected:
+  // RunOnWorker for the backends' waits, keeping the jobs' stop: once the outermost job
+  // ends, a stopped source is replaced for the next.
+  void RunJob(const std::function<void()>& job, const std::function<void()>& finished,
+              const std::function<void()>& dispatch);
+
+ private:
+  std::stop_source jobStop_;
+  int jobs_ = 0;
 };
 
 // The part of a wait that every backend shares: runs job on a worker thread and calls

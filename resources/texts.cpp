@@ -61,6 +61,12 @@ const char kAlreadyRegistered[] = "既に登録されています";
 const char kBadInterval[] = "間隔が異常です";
 const char kUnholdableParam[] = "使用できない文字が含まれています";
 const char kNotRegistered[] = "登録されていません";
+const char kWaitingForReply[] = "通信中…";
+const char kRequestStopped[] = "中止しました";
+const char kAlreadyRunning[] =
+    "同じ設定ファイルの Tolvane が既に起動しているため、そちらを前面に出しました。"
+    "このたびの起動で指定された値は使われません。起動中の Tolvane はそれまでの設定のまま動きます";
+const char kLeaveWithoutSaving[] = "。\n設定を保存せずに終了しますか?";
 
 const char kCliUsage[] =
     "usage: tolvane-cli set [--url URL] [--name NAME] [--config FILE]\n"

@@ -69,6 +69,13 @@ extern const char kBadInterval[];
 // A command-line parameter holds a character that code page 932 cannot hold.
 extern const char kUnholdableParam[];
 extern const char kNotRegistered[];
+// The status box while a request waits for its reply, and after the user ended one.
+extern const char kWaitingForReply[];
+extern const char kRequestStopped[];
+// A second start for the same settings file, given values of its own.
+extern const char kAlreadyRunning[];
+// Follows the reason why a close could not save.
+extern const char kLeaveWithoutSaving[];
 
 // Command line of tolvane-cli (ASCII).
 extern const char kCliUsage[];

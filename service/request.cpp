@@ -45,6 +45,12 @@ RequestResult ErrorResult(AnsiString cause) {
   return result;
 }
 
+RequestResult StoppedResult() {
+  RequestResult result = ErrorResult("stopped");
+  result.status = texts::kRequestStopped;
+  return result;
+}
+
 RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
                           const AnsiString& checkURL, const AnsiString& userName) {
   // One request at a time: the one in progress keeps its result and its client settings.

@@ -53,5 +53,8 @@ RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
 // The result of an exchange that did not come to an outcome: the address stays as it was,
 // since nothing was learnt about it.
 RequestResult ErrorResult(AnsiString cause);
+// The result of an exchange that the user ended before its outcome (中止, a close): like an
+// error, nothing was learnt, and the status says that it was stopped.
+RequestResult StoppedResult();
 
 }  // namespace tolvane::service

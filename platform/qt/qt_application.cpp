@@ -1,6 +1,8 @@
 #include "platform/qt/qt_application.h"
 
 #include <QEvent>
+#include <QFile>
+#include <QSessionManager>
 #include <algorithm>
 #include <filesystem>
 
@@ -57,7 +59,9 @@ QtApplication::QtApplication(int& argc, char** argv)
 
 QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, int& argc, char** argv)
     : QtApplication(std::move(ownApplication), RunningExecutable(argv[0]),
-                    ReadCommandLine(argc, argv)) {}
+                    ReadCommandLine(argc, argv)) {
+  endSignals_ = std::make_unique<QtEndSignals>([this] { EndSession(true); });
+}
 
 QtApplication::QtApplication(AnsiString exeName, std::vector<AnsiString> params,
                              std::vector<std::string> unholdableParams)
@@ -73,9 +77,14 @@ QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiS
   // Hidden windows and closed boxes do not end the program; only Terminate does.
   QApplication::setQuitOnLastWindowClosed(false);
   icon_ = std::make_unique<QtIcon>(ProgramIcon());
+  warningIcon_ = std::make_unique<QtIcon>(WarningProgramIcon());
   QApplication::setWindowIcon(icon_->Icon());
   notifyIcons_ = std::make_unique<QtNotifyIcons>(*this, desktop_);
   windowStateWatch_ = std::make_unique<WindowStateWatch>(*this);
+  // The session manager asks for the data before the session ends, which may still be
+  // cancelled: the program saves and runs on until it is told to end.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &mainLoop_,
+                   [this](QSessionManager&) { EndSession(false); });
 }
 
 // The icons go first: they report to the application.
@@ -110,6 +119,20 @@ void QtApplication::ShowMessage(const AnsiString& caption, const AnsiString& tex
 
 void QtApplication::ShowException(const AnsiString& message) {
   ShowOkBox(ShownFromAnsi(title_), ShownFromAnsi(message + "."), QMessageBox::Critical, answerer_);
+}
+
+bool QtApplication::AskYesNo(const AnsiString& caption, const AnsiString& text) {
+  return ShowYesNoBox(ShownFromAnsi(caption), ShownFromAnsi(text), answerer_, answerYes_);
+}
+
+bool QtApplication::ClaimInstance(const AnsiString& key) {
+  return instance_.Claim(QFile::decodeName(QByteArray::fromStdString(key)),
+                         [this] { Dispatch(OnAnotherStart); });
+}
+
+void QtApplication::EndSession(bool terminate) {
+  Dispatch(OnEndSession);
+  if (terminate) Terminate();
 }
 
 bool QtApplication::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) {
@@ -165,11 +188,14 @@ void QtApplication::SetForegroundWindow() {
 void QtApplication::HelpCommand(int command, int /*data*/) {
   const std::filesystem::path page = HelpPagePath(ExeName(), HelpFile);
   std::error_code error;
-  if (std::filesystem::is_regular_file(page, error) &&
-      desktop_.openUrl(HelpPageUrl(page, command))) {
+  if (!std::filesystem::is_regular_file(page, error)) {
+    ShowOkBox(ShownFromAnsi(title_), CannotOpenHelpText(page), QMessageBox::Warning, answerer_);
     return;
   }
-  ShowOkBox(ShownFromAnsi(title_), CannotOpenHelpText(page), QMessageBox::Warning, answerer_);
+  if (desktop_.openUrl(HelpPageUrl(page, command))) return;
+  // The page is there: what is missing is most often anything to show it with.
+  const QString text = desktop_.hasViewer() ? CannotOpenHelpText(page) : NoHelpViewerText(page);
+  ShowOkBox(ShownFromAnsi(title_), text, QMessageBox::Warning, answerer_);
 }
 
 int QtApplication::Run(TForm& mainForm) {

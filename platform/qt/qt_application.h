@@ -10,7 +10,9 @@
 #include "platform/application.h"
 #include "platform/minimise_state.h"
 #include "platform/qt/qt_desktop.h"
+#include "platform/qt/qt_end_signals.h"
 #include "platform/qt/qt_icon.h"
+#include "platform/qt/qt_instance.h"
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_message_wait.h"
 #include "platform/qt/qt_notify_icons.h"
@@ -48,8 +50,10 @@ class QtApplication : public TApplication {
 
   void ShowMessage(const AnsiString& caption, const AnsiString& text) override;
   void ShowException(const AnsiString& message) override;
+  bool AskYesNo(const AnsiString& caption, const AnsiString& text) override;
 
   const TIcon* Icon() const override { return icon_.get(); }
+  const TIcon* WarningIcon() const override { return warningIcon_.get(); }
   bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) override;
 
   void Minimize() override;
@@ -61,6 +65,11 @@ class QtApplication : public TApplication {
   // viewer; a box says so when there is none or it cannot be shown.
   void HelpCommand(int command, int data) override;
 
+  bool ClaimInstance(const AnsiString& key) override;
+  // The session ends (the session manager asks for the program's data) or a termination
+  // signal came: OnEndSession runs, and with terminate the application then ends.
+  void EndSession(bool terminate);
+
   int Run(TForm& mainForm) override;
   // Ends the message loop once the events being handled are done with, waits and boxes
   // included, so that a request in progress is never cut short.
@@ -70,6 +79,8 @@ class QtApplication : public TApplication {
 
   // Every box from now on is answered by answerer instead of a person; empty: by a person.
   void SetBoxAnswerer(BoxAnswerer answerer) { answerer_ = std::move(answerer); }
+  // How the answerer answers a Yes/No box.
+  void SetYesNoAnswer(bool yes) { answerYes_ = yes; }
   // What the application asks of the desktop; tests replace the answers.
   QtDesktop& Desktop() { return desktop_; }
 
@@ -99,8 +110,13 @@ class QtApplication : public TApplication {
   AnsiString title_;
   QtMessageWait wait_;
   BoxAnswerer answerer_;
+  bool answerYes_ = false;
   QtDesktop desktop_ = RealDesktop();
   std::unique_ptr<QtIcon> icon_;
+  std::unique_ptr<QtIcon> warningIcon_;
+  QtInstance instance_;
+  // Only the running program takes over the termination signals, never a test.
+  std::unique_ptr<QtEndSignals> endSignals_;
   std::unique_ptr<QtNotifyIcons> notifyIcons_;
   TForm* mainForm_ = nullptr;
   QPointer<QMainWindow> mainWindow_;

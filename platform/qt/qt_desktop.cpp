@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDesktopServices>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 
 namespace tolvane::qt {
@@ -36,6 +37,7 @@ QtDesktop RealDesktop() {
       [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
       [] { return StatusNotifierHostRegistered(); },
       [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+      [] { return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(); },
   };
 }
 

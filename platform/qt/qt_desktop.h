@@ -15,6 +15,8 @@ struct QtDesktop {
   std::function<bool()> reportsActivationOnly;
   // Opens a document in the desktop's viewer; false when no viewer could be started.
   std::function<bool(const QUrl&)> openUrl;
+  // Whether the desktop has a way to open a document at all (xdg-open on the path).
+  std::function<bool()> hasViewer;
 };
 
 // The answers of the desktop this process runs on.

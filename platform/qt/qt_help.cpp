@@ -37,4 +37,8 @@ QString CannotOpenHelpText(const std::filesystem::path& page) {
   return ShownFromAnsi(rtl::texts::kCannotOpenHelp).replace(QStringLiteral("%s"), ShownPath(page));
 }
 
+QString NoHelpViewerText(const std::filesystem::path& page) {
+  return ShownFromAnsi(rtl::texts::kNoHelpViewer).replace(QStringLiteral("%s"), ShownPath(page));
+}
+
 }  // namespace tolvane::qt

@@ -18,5 +18,7 @@ QUrl HelpPageUrl(const std::filesystem::path& page, int command);
 
 // What the help viewer says when it cannot show the page.
 QString CannotOpenHelpText(const std::filesystem::path& page);
+// What it says when the desktop has nothing that shows a page.
+QString NoHelpViewerText(const std::filesystem::path& page);
 
 }  // namespace tolvane::qt

@@ -19,5 +19,7 @@ class QtIcon : public TIcon {
 
 // The program's own icon, in each of the sizes it is drawn in (16, 32 and 48 pixels).
 QIcon ProgramIcon();
+// The program's icon with a warning sign drawn over it, in the same sizes.
+QIcon WarningProgramIcon();
 
 }  // namespace tolvane::qt

@@ -44,4 +44,21 @@ void ShowOkBox(const QString& caption, const QString& text, QMessageBox::Icon ic
   box.exec();
 }
 
+bool ShowYesNoBox(const QString& caption, const QString& text, const BoxAnswerer& answerer,
+                  bool answerYes) {
+  QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  MakeRoomForCaption(box, caption);
+  if (answerer) {
+    QTimer::singleShot(0, &box, [&box, &answerer, answerYes] {
+      answerer(Describe(box));
+      box.button(answerYes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+  }
+  return box.exec() == QMessageBox::Yes;
+}
+
 }  // namespace tolvane::qt

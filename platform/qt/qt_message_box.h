@@ -26,4 +26,9 @@ using BoxAnswerer = std::function<void(const ShownBox&)>;
 void ShowOkBox(const QString& caption, const QString& text, QMessageBox::Icon icon,
                const BoxAnswerer& answerer);
 
+// Shows a modal box with the buttons Yes and No and a warning icon; true for Yes. With an
+// answerer, the box is answered with answerYes once it has been described.
+bool ShowYesNoBox(const QString& caption, const QString& text, const BoxAnswerer& answerer,
+                  bool answerYes);
+
 }  // namespace tolvane::qt

@@ -6,7 +6,7 @@ namespace tolvane::qt {
 
 void QtMessageWait::RunDispatching(const std::function<void()>& job) {
   QEventLoop loop;
-  RunOnWorker(
+  RunJob(
       job, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); },
       [&loop] { loop.exec(); });
 }

@@ -9,7 +9,7 @@ namespace tolvane::qt {
 // Runs a job on a worker thread while the user-interface thread keeps dispatching events
 // in a nested event loop, woken by a queued call when the job is done: no polling. Only
 // the job ends that loop: ending the application's loop leaves nested ones running.
-class QtMessageWait : public TMessageWait {
+class QtMessageWait : public TWindowWait {
  public:
   void RunDispatching(const std::function<void()>& job) override;
 };

@@ -23,5 +23,7 @@ const char kCannotWriteUtf16[] = "%s に書き込めません (UTF-16 のテキ�
 const char kUtf16File[] = "%s は UTF-16 のテキストのため読み込めません";
 const char kCannotInsertLine[] = "行を挿入できません";
 const char kCannotOpenHelp[] = "ヘルプ ファイル %s を開けません";
+const char kNoHelpViewer[] =
+    "ヘルプ ファイル %s を表示するブラウザーが見つかりません。ブラウザーをインストールしてください";
 
 }  // namespace tolvane::rtl::texts

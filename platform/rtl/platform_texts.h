@@ -25,5 +25,7 @@ extern const char kCannotWriteIoError[];     // 入出力エラーが起きま�
 extern const char kCannotWriteUtf16[];       // UTF-16 のテキストです
 extern const char kCannotInsertLine[];       // 行を挿入できません
 extern const char kCannotOpenHelp[];         // ヘルプ ファイル %s を開けません
+// ヘルプ ファイル %s を表示するブラウザーが見つかりません
+extern const char kNoHelpViewer[];
 
 }  // namespace tolvane::rtl::texts

@@ -124,6 +124,24 @@ void Win32Application::ShowException(const AnsiString& message) {
             answerer_);
 }
 
+bool Win32Application::AskYesNo(const AnsiString& caption, const AnsiString& text) {
+  return ShowYesNoBox(BoxOwner(), ShownFromAnsi(caption), ShownFromAnsi(text), answerer_,
+                      answerYes_);
+}
+
+bool Win32Application::ClaimInstance(const AnsiString& key) {
+  return instance_.Claim(ShownFromAnsi(key), [this] { Dispatch(OnAnotherStart); });
+}
+
+// The session's end cannot be refused here, and the process may end as soon as the
+// message has been answered: what is kept is kept before that.
+void Win32Application::SessionEnds() {
+  if (sessionEnded_) return;
+  sessionEnded_ = true;
+  Dispatch(OnEndSession);
+  Terminate();
+}
+
 bool Win32Application::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) {
   return notifyIcons_.Apply(message, data);
 }
@@ -168,9 +186,14 @@ void Win32Application::HelpCommand(int /*command*/, int /*data*/) {
   // The contents stand at the top of the page: opening the page is opening them.
   const std::filesystem::path page = HelpPagePath(ExeName(), HelpFile);
   std::error_code error;
-  if (std::filesystem::is_regular_file(page, error) && desktop_.openDocument(page.wstring()))
+  if (!std::filesystem::is_regular_file(page, error)) {
+    ShowOkBox(BoxOwner(), ShownFromAnsi(title_), CannotOpenHelpText(page), BoxIcon::Warning,
+              answerer_);
     return;
-  ShowOkBox(BoxOwner(), ShownFromAnsi(title_), CannotOpenHelpText(page), BoxIcon::Warning,
+  }
+  if (desktop_.openDocument(page.wstring())) return;
+  ShowOkBox(BoxOwner(), ShownFromAnsi(title_),
+            CannotOpenHelpText(page, desktop_.hasViewer(page.wstring())), BoxIcon::Warning,
             answerer_);
 }
 

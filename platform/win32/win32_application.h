@@ -10,6 +10,7 @@
 #include "platform/minimise_state.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_icon.h"
+#include "platform/win32/win32_instance.h"
 #include "platform/win32/win32_message_box.h"
 #include "platform/win32/win32_message_wait.h"
 #include "platform/win32/win32_notify_icons.h"
@@ -51,8 +52,10 @@ class Win32Application : public TApplication {
 
   void ShowMessage(const AnsiString& caption, const AnsiString& text) override;
   void ShowException(const AnsiString& message) override;
+  bool AskYesNo(const AnsiString& caption, const AnsiString& text) override;
 
   const TIcon* Icon() const override { return &icon_; }
+  const TIcon* WarningIcon() const override { return &warningIcon_; }
   bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) override;
 
   void Minimize() override;
@@ -64,12 +67,19 @@ class Win32Application : public TApplication {
   // it is missing or cannot be shown.
   void HelpCommand(int command, int data) override;
 
+  bool ClaimInstance(const AnsiString& key) override;
+  // WM_ENDSESSION for a session that ends: OnEndSession runs once, then the application
+  // ends.
+  void SessionEnds();
+
   int Run(TForm& mainForm) override;
   void Terminate() override;
   bool Terminated() const { return terminated_; }
 
   // Every box from now on is answered by answerer instead of a person; empty: by a person.
   void SetBoxAnswerer(BoxAnswerer answerer) { answerer_ = std::move(answerer); }
+  // How the answerer answers a Yes/No box.
+  void SetYesNoAnswer(bool yes) { answerYes_ = yes; }
   // What the application asks of the shell; tests replace the answers.
   Win32Desktop& Desktop() { return desktop_; }
   const Win32NotifyIcons& NotifyIcons() const { return notifyIcons_; }
@@ -95,8 +105,12 @@ class Win32Application : public TApplication {
   AnsiString title_;
   Win32MessageWait wait_;
   BoxAnswerer answerer_;
+  bool answerYes_ = false;
   Win32Desktop desktop_ = RealDesktop();
   Win32Icon icon_;
+  Win32Icon warningIcon_{Win32Icon::Kind::Warning};
+  Win32Instance instance_;
+  bool sessionEnded_ = false;
   Win32NotifyIcons notifyIcons_{desktop_};
   HWND timerWindow_ = nullptr;
   std::map<UINT_PTR, Win32Timer*> timers_;

@@ -11,12 +11,18 @@ bool OpenDocument(const std::wstring& path) {
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
+bool HasViewer(const std::wstring& path) {
+  wchar_t program[MAX_PATH] = {};
+  return reinterpret_cast<INT_PTR>(FindExecutableW(path.c_str(), nullptr, program)) > 32;
+}
+
 }  // namespace
 
 Win32Desktop RealDesktop() {
   return {
       [](DWORD message, NOTIFYICONDATAW& data) { return Shell_NotifyIconW(message, &data) != 0; },
       OpenDocument,
+      HasViewer,
   };
 }
 

@@ -16,6 +16,8 @@ struct Win32Desktop {
   std::function<bool(DWORD message, NOTIFYICONDATAW& data)> notifyIcon;
   // Opens a document in its viewer (ShellExecuteW "open"); false when none started.
   std::function<bool(const std::wstring& path)> openDocument;
+  // Whether any program is registered to open the document (FindExecutableW).
+  std::function<bool(const std::wstring& path)> hasViewer;
 };
 
 // The answers of the shell this process runs under.

@@ -146,6 +146,12 @@ LRESULT Win32Form::Receive(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       CloseRequested();
       return 0;
+    // The program never refuses a session's end; it keeps its data when the end comes.
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam != FALSE) application_.SessionEnds();
+      return 0;
     case WM_SIZE:
       if (wParam == SIZE_MINIMIZED) application_.WindowMinimised(*this);
       if (wParam == SIZE_RESTORED) application_.WindowRestored(*this);

@@ -12,8 +12,9 @@ std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& 
   return page;
 }
 
-std::wstring CannotOpenHelpText(const std::filesystem::path& page) {
-  std::wstring text = ShownFromAnsi(rtl::texts::kCannotOpenHelp);
+std::wstring CannotOpenHelpText(const std::filesystem::path& page, bool viewerFound) {
+  std::wstring text =
+      ShownFromAnsi(viewerFound ? rtl::texts::kCannotOpenHelp : rtl::texts::kNoHelpViewer);
   const size_t slot = text.find(L"%s");
   if (slot != std::wstring::npos) text.replace(slot, 2, page.wstring());
   return text;

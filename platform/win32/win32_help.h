@@ -11,7 +11,8 @@ namespace tolvane::win32 {
 // executable ("Tolvane.HLP" -> "<dir>\Tolvane.html"). Both names are code page 932.
 std::filesystem::path HelpPagePath(const AnsiString& exeName, const AnsiString& helpFile);
 
-// What the help command says when it cannot show the page.
-std::wstring CannotOpenHelpText(const std::filesystem::path& page);
+// What the help command says when it cannot show the page: that nothing is there to show
+// it when no viewer was found.
+std::wstring CannotOpenHelpText(const std::filesystem::path& page, bool viewerFound = true);
 
 }  // namespace tolvane::win32

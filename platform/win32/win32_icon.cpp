@@ -15,9 +15,21 @@ HICON LoadProgramIcon(int sizeMetric) {
   return icon;
 }
 
+// A copy of its own, which the icon may destroy like the program's.
+HICON LoadWarningIcon(int sizeMetric) {
+  const int size = GetSystemMetrics(sizeMetric);
+  return static_cast<HICON>(CopyImage(LoadIconW(nullptr, IDI_WARNING), IMAGE_ICON, size, size, 0));
+}
+
+HICON IconOfKind(Win32Icon::Kind kind, int sizeMetric) {
+  return kind == Win32Icon::Kind::Warning ? LoadWarningIcon(sizeMetric)
+                                          : LoadProgramIcon(sizeMetric);
+}
+
 }  // namespace
 
-Win32Icon::Win32Icon() : small_(LoadProgramIcon(SM_CXSMICON)), large_(LoadProgramIcon(SM_CXICON)) {}
+Win32Icon::Win32Icon(Kind kind)
+    : small_(IconOfKind(kind, SM_CXSMICON)), large_(IconOfKind(kind, SM_CXICON)) {}
 
 Win32Icon::~Win32Icon() {
   DestroyIcon(small_);

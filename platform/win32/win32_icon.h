@@ -10,7 +10,9 @@ namespace tolvane::win32 {
 // executable has none) in the sizes of window captions and the notification area.
 class Win32Icon : public TIcon {
  public:
-  Win32Icon();
+  enum class Kind { Program, Warning };
+  // Warning: the system's warning icon, in the same sizes.
+  explicit Win32Icon(Kind kind = Kind::Program);
   ~Win32Icon() override;
   Win32Icon(const Win32Icon&) = delete;
   Win32Icon& operator=(const Win32Icon&) = delete;

@@ -14,6 +14,7 @@ struct BoxWatch {
   HWND owner = nullptr;
   const BoxAnswerer* answerer = nullptr;
   HWND box = nullptr;
+  int button = IDOK;  // the one the answerer presses
 };
 
 // One box is answered at a time on the thread that shows it.
@@ -90,7 +91,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD) {
   EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
   (*current->answerer)({rtl::Utf8FromWide(TextOf(box)), rtl::Utf8FromWide(parts.text), parts.icon,
                         parts.buttons, ThreadWindowsDisabled(box, current->owner)});
-  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(current->button, BN_CLICKED), 0);
 }
 
 LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
@@ -118,22 +119,32 @@ UINT IconFlag(BoxIcon icon) {
   return 0;
 }
 
+// MessageBoxW with an answerer pressing button in place of a person.
+int ShowBox(HWND owner, const std::wstring& caption, const std::wstring& text, UINT flags,
+            const BoxAnswerer& answerer, int button) {
+  flags |= owner == nullptr ? MB_TASKMODAL : MB_APPLMODAL;
+  if (!answerer) return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+  BoxWatch own{nullptr, owner, &answerer, nullptr, button};
+  BoxWatch* outer = watch;
+  watch = &own;
+  own.hook = SetWindowsHookExW(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
+  const int pressed = MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+  UnhookWindowsHookEx(own.hook);
+  watch = outer;
+  return pressed;
+}
+
 }  // namespace
 
 void ShowOkBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon,
                const BoxAnswerer& answerer) {
-  const UINT flags = MB_OK | IconFlag(icon) | (owner == nullptr ? MB_TASKMODAL : MB_APPLMODAL);
-  if (!answerer) {
-    MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
-    return;
-  }
-  BoxWatch own{nullptr, owner, &answerer, nullptr};
-  BoxWatch* outer = watch;
-  watch = &own;
-  own.hook = SetWindowsHookExW(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());
-  MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
-  UnhookWindowsHookEx(own.hook);
-  watch = outer;
+  ShowBox(owner, caption, text, MB_OK | IconFlag(icon), answerer, IDOK);
+}
+
+bool ShowYesNoBox(HWND owner, const std::wstring& caption, const std::wstring& text,
+                  const BoxAnswerer& answerer, bool answerYes) {
+  return ShowBox(owner, caption, text, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2, answerer,
+                 answerYes ? IDYES : IDNO) == IDYES;
 }
 
 }  // namespace tolvane::win32

@@ -29,4 +29,9 @@ using BoxAnswerer = std::function<void(const ShownBox&)>;
 void ShowOkBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon,
                const BoxAnswerer& answerer);
 
+// Shows a modal box with the buttons Yes and No and a warning icon; true for Yes. With an
+// answerer, the box is answered with answerYes once it has been described.
+bool ShowYesNoBox(HWND owner, const std::wstring& caption, const std::wstring& text,
+                  const BoxAnswerer& answerer, bool answerYes);
+
 }  // namespace tolvane::win32

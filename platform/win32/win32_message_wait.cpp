@@ -48,7 +48,7 @@ void DispatchUntil(HANDLE done) {
 void Win32MessageWait::RunDispatching(const std::function<void()>& job) {
   Event done;
   const HANDLE handle = done.Handle();
-  RunOnWorker(
+  RunJob(
       job, [handle] { SetEvent(handle); }, [handle] { DispatchUntil(handle); });
 }
 

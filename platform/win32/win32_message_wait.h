@@ -9,7 +9,7 @@ namespace tolvane::win32 {
 // Runs a job on a worker thread while the user-interface thread keeps dispatching its
 // messages, sleeping in MsgWaitForMultipleObjectsEx until a message comes or the worker
 // signals its end: no polling. Only the job ends the wait.
-class Win32MessageWait : public TMessageWait {
+class Win32MessageWait : public TWindowWait {
  public:
   void RunDispatching(const std::function<void()>& job) override;
 };

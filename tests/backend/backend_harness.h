@@ -53,8 +53,10 @@ class BackendHarness {
   bool HandledOnTheInterfaceThread();
 
   // The desktop's viewer: told each page the program asks it to open, answers whether it
-  // started.
-  void SetViewer(std::function<bool(const OpenedPage&)> viewer);
+  // started; viewerFound: whether the desktop has anything that opens a page at all.
+  void SetViewer(std::function<bool(const OpenedPage&)> viewer, bool viewerFound = true);
+  // How a Yes/No box is answered.
+  void AnswerYesNo(bool yes);
 
   // Whether the desktop shows a notification area, where the program's icon can appear.
   void SetNotificationArea(bool present);

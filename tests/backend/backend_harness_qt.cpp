@@ -102,11 +102,14 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
   return handled->WaitOpen();
 }
 
-void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer) {
+void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer, bool viewerFound) {
   backend_->app.Desktop().openUrl = [viewer = std::move(viewer)](const QUrl& url) {
     return viewer({url.toLocalFile().toStdString(), url.fragment().toStdString()});
   };
+  backend_->app.Desktop().hasViewer = [viewerFound] { return viewerFound; };
 }
+
+void BackendHarness::AnswerYesNo(bool yes) { backend_->app.SetYesNoAnswer(yes); }
 
 void BackendHarness::SetNotificationArea(bool present) {
   backend_->app.Desktop().hasNotificationArea = [present] { return present; };

@@ -130,11 +130,14 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
   return handled->WaitOpen();
 }
 
-void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer) {
+void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer, bool viewerFound) {
   backend_->app.Desktop().openDocument = [viewer = std::move(viewer)](const std::wstring& path) {
     return viewer({rtl::Utf8FromWide(path), ""});
   };
+  backend_->app.Desktop().hasViewer = [viewerFound](const std::wstring&) { return viewerFound; };
 }
+
+void BackendHarness::AnswerYesNo(bool yes) { backend_->app.SetYesNoAnswer(yes); }
 
 // The area keeps the icons the shell took, by window and identifier.
 void BackendHarness::SetNotificationArea(bool present) {

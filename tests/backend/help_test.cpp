@@ -16,13 +16,16 @@ struct HelpCase {
   const char* name;
   bool pagePresent;
   bool viewerStarts;
-  bool opened;
+  bool viewerFound;
+  const char* says;  // after the page's path; nothing when the page opens
 };
 
 const HelpCase kHelp[] = {
-    {"page and viewer", true, true, true},
-    {"no page", false, true, false},
-    {"no viewer", true, false, false},
+    {"page and viewer", true, true, true, nullptr},
+    {"no page", false, true, true, " を開けません"},
+    {"a viewer that fails", true, false, true, " を開けません"},
+    {"no viewer at all", true, false, false,
+     " を表示するブラウザーが見つかりません。ブラウザーをインストールしてください"},
 };
 
 TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
@@ -37,10 +40,12 @@ TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
     app.HelpFile = "Tolvane.HLP";
     app.SetTitle("Tolvane Version 1.2.0.12");
     std::vector<OpenedPage> opened;
-    harness.SetViewer([&](const OpenedPage& asked) {
-      opened.push_back(asked);
-      return c.viewerStarts;
-    });
+    harness.SetViewer(
+        [&](const OpenedPage& asked) {
+          opened.push_back(asked);
+          return c.viewerStarts;
+        },
+        c.viewerFound);
 
     app.HelpCommand(kHelpFinder, 0);
 
@@ -53,11 +58,11 @@ TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
       EXPECT_TRUE(opened.empty());
     }
     const std::vector<AnsweredBox>& boxes = harness.Boxes();
-    if (c.opened) {
+    if (c.says == nullptr) {
       EXPECT_TRUE(boxes.empty());
     } else {
       ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].text, "ヘルプ ファイル " + ShownPath(page) + " を開けません");
+      EXPECT_EQ(boxes[0].text, "ヘルプ ファイル " + ShownPath(page) + c.says);
       EXPECT_EQ(boxes[0].caption, "Tolvane Version 1.2.0.12");
       EXPECT_EQ(boxes[0].buttonCount, 1);
     }

@@ -136,6 +136,7 @@ TEST_F(AutoRunTest, TickAfterAStopSwitchesTheTimerOff) {
 }
 
 TEST_F(AutoRunTest, CloseIsRefusedWhileRunning) {
+  window_.SetNotificationArea(true);  // an icon is shown only where an area shows it
   Click("cmdRunAuto");
   frmMain_->Form().Close();
   EXPECT_TRUE(access_->AutoRunning());

@@ -153,14 +153,15 @@ TEST_F(MainWindowTest, WindowStaysLiveWhileARequestWaits) {
   bool waiting = false;
   bool tickedDuringWait = false;
   // The tick comes while the click below is still waiting for the held reply; a second
-  // click on either button then changes nothing, not even the status box.
+  // click on either button then changes nothing, not even the status box, which says that
+  // the first waits.
   window_.Later([&] {
     tickedDuringWait = waiting;
     ASSERT_TRUE(held.server().WaitForRequests(1, std::chrono::seconds(10)));
     Type("comboUserName", "bob");
     Click("cmdManualSet");
     Click("cmdManualGet");
-    EXPECT_EQ(TextOf("txtStatus"), kEarlierStatus);
+    EXPECT_EQ(TextOf("txtStatus"), "通信中…");
     EXPECT_EQ(access_->HttpResult(), -1);
     EXPECT_EQ(access_->UserData().UserName, "alice");
     held.Open();

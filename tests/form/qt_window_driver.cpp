@@ -80,6 +80,7 @@ WindowDriver::WindowDriver(AnsiString exeName, std::vector<AnsiString> params,
   });
   SetNotificationArea(false);
   backend_->app.Desktop().openUrl = [](const QUrl&) { return false; };
+  SetViewerFound(true);
 }
 
 WindowDriver::~WindowDriver() = default;
@@ -96,6 +97,26 @@ void WindowDriver::RecordOpenedPages(std::vector<OpenedPage>& opened) {
     opened.push_back({url.toLocalFile().toStdString(), url.fragment().toStdString()});
     return true;
   };
+}
+
+void WindowDriver::SetViewerFound(bool found) {
+  backend_->app.Desktop().hasViewer = [found] { return found; };
+}
+
+void WindowDriver::AnswerYesNo(bool yes) { backend_->app.SetYesNoAnswer(yes); }
+
+// The session manager's request for the data and a termination signal come the same way.
+bool WindowDriver::EndSession() {
+  backend_->app.EndSession(true);
+  return true;
+}
+
+std::unique_ptr<TApplication> WindowDriver::AnotherStart(std::vector<AnsiString> params) {
+  auto app = std::make_unique<qt::QtApplication>(backend_->app.ExeName(), std::move(params));
+  app->SetBoxAnswerer([this](const qt::ShownBox& box) {
+    boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount});
+  });
+  return app;
 }
 
 void WindowDriver::Attach(TForm& form) {
@@ -158,7 +179,9 @@ std::string WindowDriver::WindowTitle() { return backend_->window->windowTitle()
 std::optional<TrayIconView> WindowDriver::TrayIcon() {
   QSystemTrayIcon* icon = backend_->Icon();
   if (icon == nullptr) return std::nullopt;
-  return TrayIconView{icon->isVisible(), icon->toolTip().toStdString(), !icon->icon().isNull()};
+  const auto* warning = dynamic_cast<const qt::QtIcon*>(backend_->app.WarningIcon());
+  return TrayIconView{icon->isVisible(), icon->toolTip().toStdString(), !icon->icon().isNull(),
+                      warning != nullptr && icon->icon().cacheKey() == warning->Icon().cacheKey()};
 }
 
 void WindowDriver::ClickTrayIcon(TrayClick click) {

@@ -85,10 +85,13 @@ TEST_P(FailedSaveTest, KeepsEverythingAndALaterCloseSucceeds) {
   }
   Click("cmdEnd");
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, unwritable ? ShownPath(SettingsFile()) +
-                                             " に書き込めません (通常のファイルではありません)."
-                                       : "'abc' is not a valid integer value.");
-  EXPECT_EQ(boxes_[0].icon, BoxIcon::Stop);
+  // Answered No: the window stays.
+  EXPECT_EQ(boxes_[0].text, (unwritable ? ShownPath(SettingsFile()) +
+                                              " に書き込めません (通常のファイルではありません)"
+                                        : std::string("'abc' is not a valid integer value")) +
+                                "。\n設定を保存せずに終了しますか?");
+  EXPECT_EQ(boxes_[0].icon, BoxIcon::Warning);
+  EXPECT_EQ(boxes_[0].buttonCount, 2);
   EXPECT_TRUE(window_.WindowVisible());
   EXPECT_NE(access_->IniFile(), nullptr);
   EXPECT_NE(access_->UserData().UserNameList, nullptr);

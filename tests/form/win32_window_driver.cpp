@@ -99,6 +99,7 @@ WindowDriver::WindowDriver(AnsiString exeName, std::vector<AnsiString> params,
   });
   SetNotificationArea(false);
   backend_->app.Desktop().openDocument = [](const std::wstring&) { return false; };
+  SetViewerFound(true);
 }
 
 WindowDriver::~WindowDriver() = default;
@@ -114,6 +115,28 @@ void WindowDriver::RecordOpenedPages(std::vector<OpenedPage>& opened) {
     opened.push_back({rtl::Utf8FromWide(path), ""});
     return true;
   };
+}
+
+void WindowDriver::SetViewerFound(bool found) {
+  backend_->app.Desktop().hasViewer = [found](const std::wstring&) { return found; };
+}
+
+void WindowDriver::AnswerYesNo(bool yes) { backend_->app.SetYesNoAnswer(yes); }
+
+// As Windows ends a session: every top-level window is asked, then told.
+bool WindowDriver::EndSession() {
+  const HWND window = backend_->form->Handle();
+  const bool allowed = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
+  SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  return allowed;
+}
+
+std::unique_ptr<TApplication> WindowDriver::AnotherStart(std::vector<AnsiString> params) {
+  auto app = std::make_unique<win32::Win32Application>(backend_->app.ExeName(), std::move(params));
+  app->SetBoxAnswerer([this](const win32::ShownBox& box) {
+    boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount});
+  });
+  return app;
 }
 
 void WindowDriver::Attach(TForm& form) { backend_->form = &dynamic_cast<win32::Win32Form&>(form); }
@@ -180,8 +203,10 @@ std::string WindowDriver::WindowTitle() { return TextOfWindow(backend_->form->Ha
 std::optional<TrayIconView> WindowDriver::TrayIcon() {
   const NOTIFYICONDATAW* record = backend_->Icon();
   if (record == nullptr) return std::nullopt;
+  const auto* warning = dynamic_cast<const win32::Win32Icon*>(backend_->app.WarningIcon());
   return TrayIconView{backend_->app.NotifyIcons().Shows(*backend_->form),
-                      rtl::Utf8FromWide(record->szTip), record->hIcon != nullptr};
+                      rtl::Utf8FromWide(record->szTip), record->hIcon != nullptr,
+                      warning != nullptr && record->hIcon == warning->Small()};
 }
 
 void WindowDriver::ClickTrayIcon(TrayClick click) {

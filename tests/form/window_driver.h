@@ -35,6 +35,7 @@ struct TrayIconView {
   bool visible;
   std::string tip;  // UTF-8
   bool hasImage;
+  bool warning = false;  // the program's icon marked as a warning
 };
 
 // What a person does with the icon, as the notification area reports it to the program.
@@ -65,6 +66,17 @@ class WindowDriver {
   // that records what it is asked to open.
   void SetNotificationArea(bool present);
   void RecordOpenedPages(std::vector<OpenedPage>& opened);
+  // Whether the desktop has anything that could open a page (the viewer still fails).
+  void SetViewerFound(bool found);
+  // How Yes/No boxes are answered from now on (at first: No).
+  void AnswerYesNo(bool yes);
+
+  // The desktop session ends, as the system tells the program; false when the program
+  // asked to keep the session.
+  bool EndSession();
+  // Another application of the backend for the same executable, as a second start of it
+  // would make, with its boxes answered and recorded with this one's.
+  std::unique_ptr<TApplication> AnotherStart(std::vector<AnsiString> params);
 
   // The form's window becomes the one driven.
   void Attach(TForm& form);
