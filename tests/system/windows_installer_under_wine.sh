@@ -27,7 +27,8 @@ trap 'import -window root "$artefacts/installer-failure.png" 2>/dev/null || true
 mkdir -p "$WINEPREFIX"
 wineserver -f -p >"$work/wineserver.log" 2>&1 &
 pids+=($!)
-timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 </dev/null
+timeout 300 wine wineboot --init >"$work/wineboot.log" 2>&1 </dev/null ||
+  fail "wineboot: $(cat "$work/wineboot.log")"
 run_windows() {
   timeout --kill-after=10 120 wine "$@" </dev/null
 }
@@ -36,9 +37,10 @@ drive_c="$WINEPREFIX/drive_c"
 installed="$drive_c/Program Files/Tolvane"
 roaming="$drive_c/users/$(id -un)/AppData/Roaming"
 settings="$roaming/Tolvane/tolvane.ini"
+start_menu_entries() { find "$drive_c" -path '*Start Menu/Programs/Tolvane*'; }
 # What an earlier, interrupted run may have left.
 rm -rf "$installed" "$roaming/Tolvane"
-find "$drive_c" -name 'Tolvane*.lnk' -delete
+start_menu_entries | while read -r entry; do rm -rf "$entry"; done
 
 run_windows "${installers[0]}" /S >"$work/install.log" 2>&1 || fail "install: $(cat "$work/install.log")"
 for file in Tolvane.exe tolvane-cli.exe Tolvane.html Uninstall.exe; do
@@ -74,9 +76,7 @@ run_windows "C:\\Program Files\\Tolvane\\tolvane-cli.exe" get >/dev/null 2>"$wor
 # The uninstaller runs from a copy of itself and ends before that copy is done.
 run_windows "C:\\Program Files\\Tolvane\\Uninstall.exe" /S >"$work/uninstall.log" 2>&1 ||
   fail "uninstall: $(cat "$work/uninstall.log")"
-wait_for "[ ! -e '$installed' ]" 300 ||
-  fail "left after uninstalling: $(find "$installed" 2>&1)"
-! find "$drive_c" -path '*Start Menu/Programs/Tolvane*' | grep -q . ||
-  fail "Start-menu entry left: $(find "$drive_c" -path '*Start Menu/Programs/Tolvane*')"
+wait_for '[ ! -e "$installed" ] && [ -z "$(start_menu_entries)" ]' 300 ||
+  fail "left after uninstalling: $(find "$installed" 2>&1) $(start_menu_entries)"
 grep -qa 'Username=carol' "$settings" || fail "the user's settings went with the program"
 echo "Windows installer under Wine: ok ($(wc -l <"$work/installed-files") files installed)"
