@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "cli/cli.h"
 #include "cli/signal_ticker.h"
 #include "platform/rtl/blocking_wait.h"
+#include "platform/rtl/cp932_path.h"
+#include "platform/rtl/cp932_wide.h"
 #include "platform/rtl/settings_location.h"
 #include "platform/rtl/utf16.h"
 
@@ -70,11 +73,25 @@ std::vector<std::string> Arguments() {
   return args;
 }
 
+// In code page 932, as the settings layer names files; a folder without that form keeps
+// '?' where it has no character, so that a write names the folder it could not reach.
 std::string SettingsFileBesideThisProgram() {
   std::wstring path(32768, L'\0');
   path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-  path.resize(path.find_last_of(L'\\') + 1);
-  return Utf8FromWide(path) + "tolvane.ini";
+  path.resize(path.find_last_of(L'\\'));
+  std::optional<std::string> folder = tolvane::rtl::Cp932Path(path);
+  if (!folder) {
+    folder.emplace(path.size() * 2, '\0');
+    folder->resize(WideCharToMultiByte(932, 0, path.data(), static_cast<int>(path.size()),
+                                       folder->data(), static_cast<int>(folder->size()), nullptr,
+                                       nullptr));
+  }
+  return *folder + "\\tolvane.ini";
+}
+
+// The UTF-8 of a settings layer's name, as the command line speaks of files.
+std::string Utf8FromSettingsName(const std::string& cp932) {
+  return Utf8FromWide(tolvane::rtl::WideFromCp932(cp932).value_or(WideFromUtf8(cp932)));
 }
 
 }  // namespace
@@ -88,14 +105,14 @@ int main() {
   // The window program's settings file, chosen by the same rule as the window's.
   const tolvane::rtl::SettingsChoice settings = tolvane::rtl::ChooseSettingsFile(
       SettingsFileBesideThisProgram(), tolvane::rtl::ThisProcess());
-  tolvane::cli::CliContext context{.out = out,
-                                   .outIsTerminal = out.IsConsole(),
-                                   .err = err,
-                                   .wait = wait,
-                                   .settingsFile = tolvane::rtl::SettingsFileToRead(settings),
-                                   .makeTicker = [&stop](std::chrono::milliseconds period) {
-                                     return std::make_unique<tolvane::cli::SignalTicker>(stop,
-                                                                                         period);
-                                   }};
+  tolvane::cli::CliContext context{
+      .out = out,
+      .outIsTerminal = out.IsConsole(),
+      .err = err,
+      .wait = wait,
+      .settingsFile = Utf8FromSettingsName(tolvane::rtl::SettingsFileToRead(settings)),
+      .makeTicker = [&stop](std::chrono::milliseconds period) {
+        return std::make_unique<tolvane::cli::SignalTicker>(stop, period);
+      }};
   return tolvane::cli::RunCli(Arguments(), context);
 }

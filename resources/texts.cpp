@@ -76,9 +76,18 @@ const char kCliUsage[] =
     "       tolvane-cli --help | --version\n"
     "set registers this machine's address under NAME and prints the service's reply; get\n"
     "prints the address registered for NAME (the whole reply with --reply); run registers\n"
+#ifdef _WIN32
+    "at once and then every interval until Ctrl+C or the console is closed, one line per\n"
+    "run. Values not given are taken from the settings file: the window's tolvane.ini\n"
+    "(%APPDATA%\\Tolvane\\tolvane.ini when installed or when the programs' folder may not\n"
+    "be written, else beside the programs), or FILE.\n"
+#else
     "at once and then every interval until SIGINT or SIGTERM, one line per run.\n"
-    "Values not given are taken from the settings file: the window's tolvane.ini (beside\n"
-    "the programs where they may be written, else ~/.config/tolvane/tolvane.ini), or FILE.\n"
+    "Values not given are taken from the settings file: the window's tolvane.ini\n"
+    "($XDG_CONFIG_HOME/tolvane/tolvane.ini, by default ~/.config/tolvane/tolvane.ini, when\n"
+    "installed or when the programs' folder may not be written, else beside the programs),\n"
+    "or FILE.\n"
+#endif
     "Exit status: 0 success, 1 the service answered with a failure status, 2 the service\n"
     "could not be reached, 3 get's reply holds no address, 64 bad usage.\n";
 const char kCliPrefix[] = "tolvane-cli: ";

@@ -7,12 +7,16 @@ packages=(
   librsvg2-bin
   desktop-file-utils appstream dpkg-dev file man-db
   xvfb xauth xdotool imagemagick openbox trayer wmctrl x11-utils lighttpd curl
+  qt6-wayland sway waybar dbus-user-session lintian nsis xdg-utils
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 googletest wine wine64
 )
+# One query for all of them: run.sh asks on every start.
+mapfile -t installed < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${packages[@]}" \
+  2>/dev/null | awk '$1 == "ii" { print $2 }')
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ " ${installed[*]} " == *" $p "* ]] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 export DEBIAN_FRONTEND=noninteractive

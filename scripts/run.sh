@@ -4,8 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset default
-cmake --build --preset default --target tolvane tolvane-cli tolvane_install_files
+# Configured once; after that Ninja reconfigures by itself when a CMake file changes.
+[ -f build/default/CMakeCache.txt ] || cmake --preset default
+cmake --build --preset default --parallel "$(nproc)" \
+  --target tolvane tolvane-cli tolvane_install_files
 if [ -n "${WAYLAND_DISPLAY:-}" ] || { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
   exec build/default/bin/tolvane "$@"
 fi

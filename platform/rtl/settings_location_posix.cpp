@@ -55,11 +55,13 @@ bool CopySeed(const std::string& seed, const std::string& file) {
 }  // namespace
 
 SettingsEnvironment ThisProcess() {
-  return {Variable("XDG_CONFIG_HOME"), HomeFolder(), MayWriteSettingsFile};
+  return {Variable("XDG_CONFIG_HOME"), HomeFolder(), "", MayWriteSettingsFile, IsInstalledProgram};
 }
 
 SettingsChoice ChooseSettingsFile(const std::string& beside, const SettingsEnvironment& env) {
-  if (env.mayWrite(beside)) return {beside, ""};
+  // An installed program's folder is shared by every user: whoever may write it (root)
+  // would otherwise leave a file that every other user then reads.
+  if (!env.installed(beside) && env.mayWrite(beside)) return {beside, ""};
   // A relative XDG_CONFIG_HOME is not valid and is ignored.
   fs::path config;
   if (fs::path(env.xdgConfigHome).is_absolute()) {
@@ -97,6 +99,18 @@ bool MayWriteSettingsFile(const std::string& path) {
   struct stat status {};
   if (::stat(target.c_str(), &status) != 0) return errno == ENOENT;
   return (status.st_mode & S_IWUSR) != 0 && ::access(target.c_str(), W_OK) == 0;
+}
+
+bool IsInstalledProgram(const std::string& path) {
+  std::error_code error;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(path, error).parent_path(), error);
+  if (error) return false;
+  for (const char* system :
+       {"/usr/bin", "/usr/local/bin", "/usr/games", "/usr/local/games", TOLVANE_INSTALL_BINDIR}) {
+    std::error_code systemError;
+    if (fs::weakly_canonical(system, systemError) == folder && !systemError) return true;
+  }
+  return false;
 }
 
 }  // namespace tolvane::rtl

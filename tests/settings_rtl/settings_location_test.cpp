@@ -19,6 +19,7 @@ using test::WriteFileBytes;
 
 struct ChoiceCase {
   const char* title;
+  bool installed;
   bool mayWrite;
   const char* xdgConfigHome;
   const char* home;
@@ -38,9 +39,14 @@ TEST_P(ChooseSettingsFileTest, PicksThePlaceTheUserMayWrite) {
   const ChoiceCase& c = GetParam();
   const std::string beside = folder_ / "tolvane.ini";
   if (c.besideExists) WriteFileBytes(beside, "[System]\r\n");
-  const SettingsEnvironment env{c.xdgConfigHome, c.home, [&](const std::string& path) {
+  const SettingsEnvironment env{c.xdgConfigHome, c.home, "",
+                                [&](const std::string& path) {
                                   EXPECT_EQ(path, beside);
                                   return c.mayWrite;
+                                },
+                                [&](const std::string& path) {
+                                  EXPECT_EQ(path, beside);
+                                  return c.installed;
                                 }};
   const SettingsChoice choice = ChooseSettingsFile(beside, env);
   EXPECT_EQ(choice.file, c.file == "BESIDE" ? beside : c.file);
@@ -49,17 +55,23 @@ TEST_P(ChooseSettingsFileTest, PicksThePlaceTheUserMayWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ChooseSettingsFileTest,
-    testing::Values(ChoiceCase{"AWritableFolderKeepsTheFileBeside", true, "/x", "/home/a", true,
-                               "BESIDE", false},
-                    ChoiceCase{"ConfigHomeWhenSet", false, "/cfg", "/home/a", false,
-                               "/cfg/tolvane/tolvane.ini", false},
-                    ChoiceCase{"HomeConfigByDefault", false, "", "/home/a", false,
-                               "/home/a/.config/tolvane/tolvane.ini", false},
-                    ChoiceCase{"ARelativeConfigHomeIsIgnored", false, "cfg", "/home/a", false,
-                               "/home/a/.config/tolvane/tolvane.ini", false},
-                    ChoiceCase{"AnUnwritableFileBesideSeedsIt", false, "", "/home/a", true,
-                               "/home/a/.config/tolvane/tolvane.ini", true},
-                    ChoiceCase{"NoHomeKeepsTheFileBeside", false, "", "", true, "BESIDE", false}),
+    testing::Values(
+        ChoiceCase{"AWritableFolderKeepsTheFileBeside", false, true, "/x", "/home/a", true,
+                   "BESIDE", false},
+        ChoiceCase{"ConfigHomeWhenSet", false, false, "/cfg", "/home/a", false,
+                   "/cfg/tolvane/tolvane.ini", false},
+        ChoiceCase{"HomeConfigByDefault", false, false, "", "/home/a", false,
+                   "/home/a/.config/tolvane/tolvane.ini", false},
+        ChoiceCase{"ARelativeConfigHomeIsIgnored", false, false, "cfg", "/home/a", false,
+                   "/home/a/.config/tolvane/tolvane.ini", false},
+        ChoiceCase{"AnUnwritableFileBesideSeedsIt", false, false, "", "/home/a", true,
+                   "/home/a/.config/tolvane/tolvane.ini", true},
+        ChoiceCase{"NoHomeKeepsTheFileBeside", false, false, "", "", true, "BESIDE", false},
+        // Root may write /usr/bin, and would leave its file there for every user to read.
+        ChoiceCase{"AnInstalledProgramKeepsItsSettingsPerUserEvenWhereItMayWrite", true, true, "",
+                   "/root", false, "/root/.config/tolvane/tolvane.ini", false},
+        ChoiceCase{"AnInstalledProgramsFileBesideSeedsEachUsersFile", true, true, "/cfg", "/home/a",
+                   true, "/cfg/tolvane/tolvane.ini", true}),
     [](const auto& param) { return std::string(param.param.title); });
 
 class PerUserSettingsTest : public testing::Test {
@@ -141,6 +153,20 @@ TEST(MayWriteSettingsFileTest, FollowsTheFolderAndTheFilesOwnWriteBit) {
   WriteFileBytes(target, "");
   fs::create_symlink(target, folder / "link.ini");
   EXPECT_TRUE(MayWriteSettingsFile(folder / "link.ini"));
+}
+
+TEST(IsInstalledProgramTest, TellsTheSystemsProgramFoldersFromACopy) {
+  for (const char* file : {"/usr/bin/tolvane.ini", "/usr/local/bin/tolvane.ini",
+                           "/usr/games/tolvane.ini", TOLVANE_INSTALL_BINDIR "/tolvane.ini"}) {
+    EXPECT_TRUE(IsInstalledProgram(file)) << file;
+  }
+  ScratchDir folder;
+  fs::create_directory(folder.path() / "bin");
+  EXPECT_FALSE(IsInstalledProgram(folder / "bin/tolvane.ini"));
+  EXPECT_FALSE(IsInstalledProgram("/usr/lib/tolvane.ini"));
+  // A link to a system folder is that folder.
+  fs::create_directory_symlink("/usr/bin", folder.path() / "linked");
+  EXPECT_TRUE(IsInstalledProgram(folder / "linked/tolvane.ini"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: built with CPack, installed with apt on this machine,
-# run by a user who cannot write /usr, whose window saves to ~/.config/tolvane/tolvane.ini
-# and closes; then removed again. Runs as root (skipped otherwise) and leaves alone a
-# machine that has the package installed already.
+# The Debian package as a user gets it: built with CPack and clean for lintian, installed
+# with apt on this machine, run by a user who cannot write /usr and by root, whose windows
+# each save to their own ~/.config/tolvane/tolvane.ini and close; then removed again. Runs as
+# root (skipped otherwise) and leaves alone a machine that has the package installed already.
 # Usage: deb_package.sh BUILD_DIR ARTEFACT_DIR
 source "$(dirname "$0")/lib.sh"
 build=$1
@@ -24,8 +24,16 @@ debs=("$work"/package/tolvane_*_amd64.deb)
 deb=${debs[0]}
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
 [ "$(basename "$deb")" = "tolvane_${version}_amd64.deb" ] || fail "package named $(basename "$deb")"
+# What the distribution's own checker finds: no error, no warning.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+  fail "lintian: $(cat "$work/lintian.log")"
 dpkg-deb -f "$deb" Depends >"$work/depends"
 grep -q libqt6widgets6 "$work/depends" || fail "Depends: $(cat "$work/depends")"
+# Qt's way onto a Wayland-only desktop, and what opens the help page.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in qt6-wayland xdg-utils; do
+  [[ ", $recommends, " == *", $package, "* ]] || fail "Recommends: $recommends"
+done
 dpkg-deb -c "$deb" >"$work/contents.txt"
 grep -q ' ./usr/lib/systemd/user/tolvane-cli.service$' "$work/contents.txt" ||
   fail "no user unit in /usr/lib/systemd/user"
@@ -33,6 +41,8 @@ mkdir "$work/contents"
 dpkg-deb -x "$deb" "$work/contents"
 for program in tolvane tolvane-cli; do
   file -b "$work/contents/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
+  ! readelf -SW "$work/contents/usr/bin/$program" | grep -q ' \.comment ' ||
+    fail "$program keeps the compilers' .comment"
 done
 
 installed=0
@@ -68,27 +78,48 @@ as_user() {
 as_user tolvane-cli --version | grep -qx "tolvane-cli $version" || fail "tolvane-cli --version"
 
 start_desktop
-as_user tolvane >"$work/tolvane.log" 2>&1 &
-window_pid=$!
-pids+=("$window_pid")
-wait_for "xdotool search --onlyvisible --name '^Tolvane Version '" 300 || fail "$(cat "$work/tolvane.log")"
-window=$(xdotool search --onlyvisible --name '^Tolvane Version ' | head -n 1)
-xdotool windowactivate --sync "$window"
-# Focus starts in the user name box; its 追加 button comes next.
-xdotool type --delay 5 alice
-xdotool key --delay 20 Tab space
+# The installed window, started by the given command, adds a user name with 追加 and is
+# closed; what it saved is checked in the given settings file.
+save_name() {
+  local name=$1 settings=$2
+  shift 2
+  "$@" tolvane >"$work/tolvane.log" 2>&1 &
+  local window_pid=$!
+  pids+=("$window_pid")
+  wait_for "xdotool search --onlyvisible --name '^Tolvane Version '" 300 || fail "$(cat "$work/tolvane.log")"
+  local window
+  window=$(xdotool search --onlyvisible --name '^Tolvane Version ' | head -n 1)
+  xdotool windowactivate --sync "$window"
+  # Focus starts in the user name box; its 追加 button comes next.
+  xdotool type --delay 5 "$name"
+  xdotool key --delay 20 Tab space
+  wait_for "grep -q '^0=$name' '$settings'" 100 || fail "no entry saved: $(cat "$work/tolvane.log")"
+  import -window root "$artefacts/installed-window.png"
+  wmctrl -c 'Tolvane Version '
+  wait_for "! kill -0 $window_pid" 100 || fail "the window did not close"
+  local status=0
+  wait "$window_pid" || status=$?
+  [ "$status" = 0 ] || fail "the window ended with $status: $(cat "$work/tolvane.log")"
+  printf '[User]\r\nCount=1\r\n0=%s\r\n' "$name" >"$work/expected"
+  grep -A2 -F '[User]' "$settings" | cmp -s - "$work/expected" || fail "saved: $(cat -A "$settings")"
+}
 settings="$user_home/.config/tolvane/tolvane.ini"
-wait_for "grep -q '^0=alice' '$settings'" 100 || fail "no entry saved: $(cat "$work/tolvane.log")"
-import -window root "$artefacts/installed-window.png"
-wmctrl -c 'Tolvane Version '
-wait_for "! kill -0 $window_pid" 100 || fail "the window did not close"
-status=0
-wait "$window_pid" || status=$?
-[ "$status" = 0 ] || fail "the window ended with $status: $(cat "$work/tolvane.log")"
-printf '[User]\r\nCount=1\r\n0=alice\r\n' >"$work/expected"
-grep -A2 -F '[User]' "$settings" | cmp -s - "$work/expected" || fail "saved: $(cat -A "$settings")"
+save_name alice "$settings" as_user
 [ "$(stat -c %U "$settings")" = nobody ] || fail "the file belongs to $(stat -c %U "$settings")"
 [ ! -e /usr/bin/tolvane.ini ] || fail "a settings file beside the installed program"
+
+# Root may write /usr/bin, yet keeps its settings as every user does: a file there would be
+# read by every other user's programs.
+root_home="$work/root-home"
+mkdir -p "$root_home"
+mkdir -m 700 "$work/root-runtime"
+as_root() {
+  env -i PATH=/usr/bin:/bin HOME="$root_home" XDG_RUNTIME_DIR="$work/root-runtime" \
+    DISPLAY="${DISPLAY:-}" LANG=C.UTF-8 "$@"
+}
+save_name bob "$root_home/.config/tolvane/tolvane.ini" as_root
+[ ! -e /usr/bin/tolvane.ini ] && [ ! -e /usr/bin/tolvane.ini.lock ] ||
+  fail "root's window wrote beside the installed program"
 # The command line reads the same file: its name is there, its check URL is not.
 status=0
 as_user tolvane-cli get 2>"$work/cli.err" || status=$?

@@ -12,7 +12,7 @@ fail() { echo "$*" >&2; exit 1; }
 home_prefix="$work/home/.local"
 cmake --install "$build" --prefix "$home_prefix" >"$work/install.log"
 for file in bin/tolvane bin/tolvane-cli share/doc/tolvane/Tolvane.html share/doc/tolvane/README.md \
-  share/applications/tolvane.desktop share/metainfo/tolvane.metainfo.xml \
+  share/applications/tolvane.desktop share/metainfo/net.tolvane.Tolvane.metainfo.xml \
   share/icons/hicolor/scalable/apps/tolvane.svg share/man/man1/tolvane.1.gz \
   share/man/man1/tolvane-cli.1.gz share/systemd/user/tolvane-cli.service; do
   [ -f "$home_prefix/$file" ] || fail "missing after install: $file"
@@ -28,10 +28,11 @@ grep -qx "RestartPreventExitStatus=64" "$unit" || fail "exit status 64 restarts 
 ! grep -Eq '^(Wants|After)=.*network-online' "$unit" || fail "network-online.target in a user unit"
 
 desktop-file-validate "$home_prefix/share/applications/tolvane.desktop"
-# The program has no domain of its own to form a reverse-DNS id from: its id is its name.
-appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
-  "$home_prefix/share/metainfo/tolvane.metainfo.xml" >"$work/appstream.log" ||
+# Software centres take the metainfo only without errors, and show a warning as a fault.
+appstreamcli validate --no-net --strict \
+  "$home_prefix/share/metainfo/net.tolvane.Tolvane.metainfo.xml" >"$work/appstream.log" ||
   fail "$(cat "$work/appstream.log")"
+! grep -Eq '^(E|W):' "$work/appstream.log" || fail "$(cat "$work/appstream.log")"
 for page in tolvane tolvane-cli; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$home_prefix/share/man/man1/$page.1.gz" \
     >/dev/null 2>"$work/man.log"

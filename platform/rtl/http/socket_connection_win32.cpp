@@ -17,13 +17,14 @@
 namespace tolvane::http {
 namespace {
 
-// The system's own words for a WinSock error, in the user's language, as the POSIX build
-// gives strerror's; the number where Windows has no words for it.
+// The system's words for a WinSock error in English, as the rest of the message is; the
+// number where Windows has no English words for it (a system without its English texts).
 std::string SystemError(int error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      nullptr, static_cast<DWORD>(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring words = length != 0 ? std::wstring(text, length) : std::wstring();
   LocalFree(text);
   // Windows ends its sentences with a full stop and a line break; the error follows a colon.
