@@ -146,10 +146,13 @@ Handle OpenLock(const Target& target, IniSaveFault& fault) {
     return Handle();
   }
   // Made by root beside a user's file, the lock is the user's too, so that the user's own
-  // saves may still open it for writing.
+  // saves may still open it for writing. Where that fails, the save goes on: the lock only
+  // orders saves, and the user's next save says what it cannot open.
   if (target.exists && ::geteuid() == 0 &&
-      (status.st_uid != target.owner || status.st_gid != target.group))
-    ::fchown(static_cast<int>(lock.Get()), target.owner, target.group);
+      (status.st_uid != target.owner || status.st_gid != target.group) &&
+      ::fchown(static_cast<int>(lock.Get()), target.owner, target.group) != 0) {
+    errno = 0;
+  }
   return lock;
 }
 
