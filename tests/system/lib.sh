@@ -52,8 +52,6 @@ server.bind = "127.0.0.1"
 server.port = $1
 server.document-root = "$root"
 server.errorlog = "$work/error.log"
-# What a CGI program writes to stderr.
-server.breakagelog = "$work/error.log"
 accesslog.filename = "$work/access.log"
 accesslog.format = "%r"
 cgi.assign = (".cgi" => "")
@@ -150,7 +148,8 @@ start_service() {
   for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
     case "$server" in
-      lighttpd) write_lighttpd_conf "$port"; lighttpd -D -f "$work/lighttpd.conf" & ;;
+      # In the foreground, lighttpd leaves a CGI program's stderr on its own.
+      lighttpd) write_lighttpd_conf "$port"; lighttpd -D -f "$work/lighttpd.conf" 2>>"$work/error.log" & ;;
       apache) write_apache_conf "$port"; apache2 -f "$work/apache.conf" -DFOREGROUND & ;;
       nginx) write_nginx_conf "$port"; nginx -c "$work/nginx.conf" -p "$work/nginx" -e "$work/error.log" & ;;
       *) echo "unknown web server $server" >&2; return 1 ;;
