@@ -1,5 +1,7 @@
 #include "server/store.h"
 
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace tolvane::server {
@@ -96,15 +98,17 @@ Store::Store(const std::string& path, bool create) {
     // Each request is a process of its own: a checkpoint at every close would cost a sync of
     // the database file per request. SQLite checkpoints once the log reaches 1000 pages.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    // Persistent once set; asking again of a WAL database costs nothing.
-    Execute("PRAGMA journal_mode = WAL");
+    UseWriteAheadLog();
     // A commit is in the log before the reply: no crash of a process loses it, and the
     // database is never torn. Only a power cut may lose the last sets, which their clients
     // repeat at the next interval; syncing each one would double the time of a set.
     Execute("PRAGMA synchronous = NORMAL");
-    Statement version(db_, "PRAGMA user_version");
-    version.Step();
-    const auto found = version.ColumnInt(0);
+    std::int64_t found = 0;
+    {
+      Statement version(db_, "PRAGMA user_version");
+      version.Step();
+      found = version.ColumnInt(0);
+    }  // its read must end before a write begins
     if (found > kSchemaVersion) {
       throw StoreError("made by a newer version (schema " + std::to_string(found) + ")");
     }
@@ -123,6 +127,30 @@ Store::Store(const std::string& path, bool create) {
 
 Store::~Store() { sqlite3_close_v2(db_); }
 
+void Store::UseWriteAheadLog() {
+  {
+    Statement mode(db_, "PRAGMA journal_mode");
+    if (mode.Step() && mode.ColumnBytes(0) == "wal") return;
+  }  // a statement still open would hold a transaction
+  ExecuteWhenFree("PRAGMA journal_mode = WAL");
+}
+
+void Store::ExecuteWhenFree(const char* sql) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeOutMs);
+  for (;;) {
+    try {
+      Execute(sql);
+      return;
+    } catch (const StoreError&) {
+      if ((sqlite3_errcode(db_) & 0xff) != SQLITE_BUSY ||
+          std::chrono::steady_clock::now() > deadline)
+        throw;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void Store::Execute(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -133,7 +161,7 @@ void Store::Execute(const char* sql) {
 }
 
 Store::WriteTransaction::WriteTransaction(Store& store) : store_(store) {
-  store_.Execute("BEGIN IMMEDIATE");
+  store_.ExecuteWhenFree("BEGIN IMMEDIATE");
 }
 
 Store::WriteTransaction::~WriteTransaction() {

@@ -75,6 +75,11 @@ class Store {
  private:
   friend class WriteTransaction;
   void Execute(const char* sql);
+  // Where SQLite answers "busy" at once instead of waiting (changing the journal mode, and
+  // taking the write lock while another process changes it, on a new database), waits
+  // here, up to the same time-out.
+  void ExecuteWhenFree(const char* sql);
+  void UseWriteAheadLog();
 
   sqlite3* db_ = nullptr;
 };

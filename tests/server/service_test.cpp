@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,14 +237,17 @@ TEST_F(ServiceTest, NoCallerAddressIsA500) {
   }
 }
 
-// Writers on their own connections, as concurrent CGI processes are: none is lost.
+// Writers on their own connections, as concurrent CGI processes are: none is lost, from the
+// first requests on a new database on.
 TEST_F(ServiceTest, ConcurrentSetsAreAllRecorded) {
   constexpr int kThreads = 8;
   constexpr int kEach = 25;
   std::vector<std::thread> threads;
   std::vector<int> failures(kThreads, 0);
+  std::latch start(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
+      start.arrive_and_wait();
       for (int i = 0; i < kEach; ++i) {
         const std::string from = "10.0." + std::to_string(t) + "." + std::to_string(i);
         const CgiReply reply = HandleRequest({.method = "GET",
