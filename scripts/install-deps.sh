@@ -7,7 +7,7 @@ packages=(
   librsvg2-bin
   desktop-file-utils appstream dpkg-dev file man-db
   xvfb xauth xdotool imagemagick openbox trayer wmctrl x11-utils lighttpd curl
-  libsqlite3-dev libssl-dev sqlite3 apache2 nginx fcgiwrap
+  libsqlite3-dev sqlite3 apache2 nginx fcgiwrap
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 googletest wine wine64
 )
