@@ -68,12 +68,15 @@ echo "$table"
 
 results=bench/RESULTS.md
 section="## Registration service through lighttpd"
+# Everything before this section's old rows (which end the file), without trailing blanks.
+kept=$(awk -v s="$section" '$0 == s { exit } { print }' "$results")
 {
-  sed "/^$section\$/,\$d" "$results"
+  echo "$kept"
+  echo
   echo "$section"
   echo
   echo "Measured by bench/service.sh at $commit on $(nproc) cores: $requests requests per cell, each"
-  echo "on a new HTTP/1.0 connection to 127.0.0.1; the database on $(df -T "$work" | awk 'NR == 2 { print $2 }'), synchronous=FULL."
+  echo "on a new HTTP/1.0 connection to 127.0.0.1; the database on $(df -T "$work" | awk 'NR == 2 { print $2 }') (WAL, synchronous=NORMAL)."
   echo "A ratio is the service's time per request over the CGI floor's (aim: 1.5 or less)."
   echo
   echo "$table"
