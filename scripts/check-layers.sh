@@ -7,8 +7,9 @@
 #   autorun                       -> platform, resources, settings
 #   app (the window)              -> platform, resources, settings, service, autorun
 #   cli                           -> platform, resources, settings, service, autorun
-# So the core (service, settings, autorun) never sees the window, and no two folders
-# include each other.
+#   server (tolvane-service)      -> platform
+# So the core (service, settings, autorun) never sees the window, the registration service
+# (server) never sees the program, and no two folders include each other.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
@@ -20,6 +21,7 @@ declare -A allowed=(
   [autorun]="platform resources settings autorun"
   [app]="platform resources settings service autorun app"
   [cli]="platform resources settings service autorun cli"
+  [server]="platform server"
 )
 if ! listed=$(git ls-files -co --exclude-standard -- '*.h' '*.cpp' '*.in'); then
   echo "cannot list the source files of $PWD: not a git checkout" >&2

@@ -32,5 +32,7 @@ expect 1 core_on_window git service/request.cpp '"app/frm_main.h"'
 expect 1 cli_on_window git cli/cli.cpp '"app/frm_main.h"'
 expect 1 settings_on_autorun git settings/settings_values.cpp '"autorun/tick.h"'
 expect 1 platform_on_program git platform/qt/main.cpp '"app/frm_main.h"'
+expect 0 server_on_rtl git server/query.cpp '"platform/rtl/cp932.h"'
+expect 1 server_on_client git server/cgi.cpp '"service/request.h"'
 expect 2 not_a_checkout nogit app/frm_main.cpp '"service/request.h"'
 exit $((failures > 0))

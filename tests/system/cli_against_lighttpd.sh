@@ -7,16 +7,16 @@ start_service
 
 # The reply once, as it came: the service's own line end and no blank line after it.
 "$cli" set --url "$service_url" --name alice >"$work/out"
-printf 'OK\r\n' | cmp -s - "$work/out" || { echo "set printed: $(od -c "$work/out")" >&2; exit 1; }
+[ "$(wc -l <"$work/out")" = 1 ] && grep -qE $'^OK alice = 127\\.0\\.0\\.1 \\(IPv4\\) at [0-9T:Z-]+\r$' "$work/out" ||
+  { echo "set printed: $(od -c "$work/out")" >&2; exit 1; }
 
 out=$("$cli" get --url "$service_url" --name alice)
 [ "$out" = "127.0.0.1" ] || { echo "get printed: $(printf %q "$out")" >&2; exit 1; }
 
-# A reply without an address is said, never printed as an empty address.
+# A name the service does not know is its 404, never an empty address.
 status=0
 "$cli" get --url "$service_url" --name nobody >"$work/out" 2>"$work/err" || status=$?
-[ "$status" = 3 ] && [ ! -s "$work/out" ] &&
-  grep -qxF 'tolvane-cli: the reply holds no address (one line ADDRESS,... was expected): "NG\x0D\x0A"' "$work/err" ||
+[ "$status" = 1 ] && [ ! -s "$work/out" ] && grep -q 404 "$work/err" ||
   { echo "unknown name gave $status: $(cat "$work/out" "$work/err")" >&2; exit 1; }
 
 status=0

@@ -12,8 +12,9 @@ start_service
 run=$!
 pids+=("$run")
 wait_for "[ \$(wc -l < '$work/out') -ge 1 ]" 300
-grep -qx 'set=alice' "$work/www/cgi-bin/requests.log"
-grep -qx 'get=alice' "$work/www/cgi-bin/requests.log"
+# lighttpd writes its access log a moment after the reply.
+wait_for "[ \"\$(queries | grep alice | head -n 2 | tr '\n' ' ')\" = 'set=alice get=alice ' ]" 50
+service_admin show alice | grep -q $'^alice\tIPv4\t127.0.0.1\t'
 line=$(head -n 1 "$work/out")
 case "$line" in
   "最終更新 "*$'\t'"127.0.0.1,"*$'\t'"127.0.0.1") ;;

@@ -39,9 +39,9 @@ grep -q ' ./usr/lib/systemd/user/tolvane-cli.service$' "$work/contents.txt" ||
   fail "no user unit in /usr/lib/systemd/user"
 mkdir "$work/contents"
 dpkg-deb -x "$deb" "$work/contents"
-for program in tolvane tolvane-cli; do
-  file -b "$work/contents/usr/bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
-  ! readelf -SW "$work/contents/usr/bin/$program" | grep -q ' \.comment ' ||
+for program in bin/tolvane bin/tolvane-cli lib/cgi-bin/tolvane-service; do
+  file -b "$work/contents/usr/$program" | grep -q ', stripped' || fail "$program is not stripped"
+  ! readelf -SW "$work/contents/usr/$program" | grep -q ' \.comment ' ||
     fail "$program keeps the compilers' .comment"
 done
 
@@ -59,6 +59,8 @@ installed=1
   apt -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "./$(basename "$deb")") \
   >"$work/apt.log" 2>&1 || fail "apt install: $(cat "$work/apt.log")"
 grep -qx "ExecStart=/usr/bin/tolvane-cli run" /usr/lib/systemd/user/tolvane-cli.service
+# The service's database folder belongs to the web server's user.
+[ "$(stat -c %U /var/lib/tolvane-service)" = www-data ] || fail "/var/lib/tolvane-service: $(ls -ld /var/lib/tolvane-service)"
 if systemd-analyze --version >/dev/null 2>&1; then
   XDG_RUNTIME_DIR="$work" systemd-analyze --user verify /usr/lib/systemd/user/tolvane-cli.service \
     >"$work/verify.log" 2>&1 || fail "systemd-analyze: $(cat "$work/verify.log")"

@@ -52,4 +52,9 @@ unit="$work/root/usr/lib/systemd/user/tolvane-cli.service"
 [ -f "$unit" ] || fail "no user unit in /usr/lib/systemd/user"
 grep -qx "ExecStart=/usr/bin/tolvane-cli run" "$unit" || fail "$(grep ExecStart "$unit")"
 [ -f "$work/root/usr/share/doc/tolvane/Tolvane.html" ] || fail "no help page in /usr/share/doc/tolvane"
+# The registration service, where Debian's web servers look for CGI programs.
+if [ -f "$build/bin/tolvane-service" ]; then
+  "$work/root/usr/lib/cgi-bin/tolvane-service" --version | grep -qx 'tolvane-service [0-9.]*' ||
+    fail "no tolvane-service in /usr/lib/cgi-bin"
+fi
 echo "installed tree: ok"

@@ -1,11 +1,14 @@
-# Shared by the system tests: a lighttpd on 127.0.0.1 serving the test service, and the
+# Shared by the system tests: a web server on 127.0.0.1 running the service, and the
 # clean-up of every process a test started (each by its own PID).
 set -euo pipefail
 
 work=$(mktemp -d)
 pids=()
+# Process groups started in a session of their own, ended as a whole by their leader's PID.
+groups=()
 cleanup() {
   local pid
+  for pid in "${groups[@]}"; do kill -- "-$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
@@ -23,33 +26,136 @@ wait_for() {
   return 1
 }
 
-# Whether the URL answers as the test service does for a name it does not know.
+# The service under test: tolvane-service, as built (the tests' environment names it).
+service_program=${TOLVANE_SERVICE:-}
+
+# Whether the URL answers as the service does for a name it does not know.
 answers_as_service() {
-  [ "$(curl -sf "$1?get=probe")" = $'NG\r' ]
+  [ "$(curl -s -w ' %{http_code}' "$1?get=probe")" = $'no address is recorded under this name\r\n 404' ]
 }
 
-# Starts lighttpd on 127.0.0.1 with the test service; sets service_url. A request is in
-# $work/access.log once it has been answered.
+# The service's administration command on the test's database.
+service_admin() {
+  "$service_program" --db "$service_db" "$@"
+}
+
+# The queries that reached the web server, one a line, in the order answered.
+queries() {
+  sed -n -E 's/^GET [^?]*\?(.*) HTTP\/1\.[01]$/\1/p' "$work/access.log" 2>/dev/null
+}
+
+# The configuration of each web server, listening on the port given.
+write_lighttpd_conf() {
+  cat > "$work/lighttpd.conf" <<CONF
+server.modules = ("mod_cgi", "mod_accesslog", "mod_setenv")
+server.bind = "127.0.0.1"
+server.port = $1
+server.document-root = "$root"
+server.errorlog = "$work/error.log"
+accesslog.filename = "$work/access.log"
+accesslog.format = "%r"
+cgi.assign = (".cgi" => "")
+# lighttpd refuses a request whose URL is not UTF-8 unless told not to normalise it.
+server.http-parseopts = ("url-normalize" => "disable")
+setenv.add-environment = ("TOLVANE_SERVICE_DB" => "$service_db")
+CONF
+}
+
+write_apache_conf() {
+  local modules=/usr/lib/apache2/modules module
+  mkdir -p "$work/apache"
+  {
+    for module in mpm_event authz_core alias cgid env; do
+      echo "LoadModule ${module}_module $modules/mod_$module.so"
+    done
+    cat <<CONF
+ServerRoot "$work/apache"
+ServerName 127.0.0.1
+Listen 127.0.0.1:$1
+PidFile "$work/apache/httpd.pid"
+ScriptSock "$work/apache/cgid.sock"
+ErrorLog "$work/error.log"
+LogFormat "%r" plain
+CustomLog "$work/access.log" plain
+ScriptAlias /cgi-bin/ "$root/cgi-bin/"
+SetEnv TOLVANE_SERVICE_DB "$service_db"
+<Directory "$root/cgi-bin">
+  Require all granted
+</Directory>
+CONF
+    # Apache will not serve as root: its children take an unprivileged user.
+    [ "$(id -u)" != 0 ] || printf 'User %s\nGroup %s\n' "$server_user" "$server_group"
+  } > "$work/apache.conf"
+}
+
+write_nginx_conf() {
+  mkdir -p "$work/nginx"
+  cat > "$work/nginx.conf" <<CONF
+daemon off;
+pid $work/nginx/nginx.pid;
+error_log $work/error.log;
+$([ "$(id -u)" != 0 ] || echo "user $server_user $server_group;")
+events { worker_connections 256; }
+http {
+  log_format plain '\$request';
+  access_log $work/access.log plain;
+  client_body_temp_path $work/nginx/body;
+  proxy_temp_path $work/nginx/proxy;
+  fastcgi_temp_path $work/nginx/fastcgi;
+  uwsgi_temp_path $work/nginx/uwsgi;
+  scgi_temp_path $work/nginx/scgi;
+  server {
+    listen 127.0.0.1:$1;
+    location /cgi-bin/ {
+      include /etc/nginx/fastcgi_params;
+      fastcgi_param SCRIPT_FILENAME $root\$fastcgi_script_name;
+      fastcgi_param TOLVANE_SERVICE_DB $service_db;
+      fastcgi_pass unix:$work/run/fcgiwrap.sock;
+    }
+  }
+}
+CONF
+}
+
+# Starts a web server on 127.0.0.1 running the service as register.cgi: lighttpd (the
+# default), apache or nginx (with fcgiwrap). Sets service_url and service_db. A request is in
+# $work/access.log once it has been answered; the service's complaints are in
+# $work/error.log.
 start_service() {
-  local here root port attempt
-  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  local server=${1:-lighttpd} port attempt pid
+  [ -x "$service_program" ] || { echo "TOLVANE_SERVICE names no program: '$service_program'" >&2; return 1; }
   root="$work/www"
-  mkdir -p "$root/cgi-bin"
-  cp "$here/fixtures/register.cgi" "$root/cgi-bin/"
+  service_db="$work/db/records.db"
+  server_user=www-data
+  server_group=www-data
+  mkdir -p "$root/cgi-bin" "$work/db"
+  cp "$service_program" "$root/cgi-bin/register.cgi"
+  # Servers that drop root need to reach the program and write the database's folder.
+  chmod 755 "$work" "$root" "$root/cgi-bin"
+  [ "$(id -u)" != 0 ] || chown "$server_user:$server_group" "$work/db"
+  if [ "$server" = nginx ]; then
+    # Several workers, as a host runs it, as the server's user; in a session of its own,
+    # since its workers outlive their parent.
+    local wrap=(setsid fcgiwrap -c 8 -s "unix:$work/run/fcgiwrap.sock")
+    mkdir -p "$work/run"
+    [ "$(id -u)" != 0 ] || chown "$server_user:$server_group" "$work/run"
+    [ "$(id -u)" != 0 ] || wrap=(setpriv --reuid="$server_user" --regid="$server_group" --clear-groups "${wrap[@]}")
+    "${wrap[@]}" 2>>"$work/error.log" &
+    pids+=($!)
+    groups+=($!)
+    wait_for "[ -S '$work/run/fcgiwrap.sock' ]" 100
+  fi
   for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
-    cat > "$work/lighttpd.conf" <<CONF
-server.modules = ("mod_cgi", "mod_accesslog")
-server.bind = "127.0.0.1"
-server.port = $port
-server.document-root = "$root"
-server.errorlog = "$work/lighttpd-error.log"
-accesslog.filename = "$work/access.log"
-cgi.assign = (".cgi" => "")
-CONF
-    lighttpd -D -f "$work/lighttpd.conf" &
-    local pid=$!
-    # The probe must reach this lighttpd and its service, not another server on the port.
+    case "$server" in
+      # In the foreground, lighttpd leaves a CGI program's stderr on its own.
+      lighttpd) write_lighttpd_conf "$port"; lighttpd -D -f "$work/lighttpd.conf" 2>>"$work/error.log" & ;;
+      apache) write_apache_conf "$port"; apache2 -f "$work/apache.conf" -DFOREGROUND & ;;
+      nginx) write_nginx_conf "$port"; nginx -c "$work/nginx.conf" -p "$work/nginx" -e "$work/error.log" & ;;
+      *) echo "unknown web server $server" >&2; return 1 ;;
+    esac
+    pid=$!
+    # The probe must reach this server and its service, not another server on the port.
     if wait_for "answers_as_service http://127.0.0.1:$port/cgi-bin/register.cgi" 50 &&
       kill -0 "$pid" 2>/dev/null; then
       pids+=("$pid")
@@ -59,7 +165,8 @@ CONF
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  echo "lighttpd did not start" >&2
+  echo "$server did not start:" >&2
+  cat "$work/error.log" >&2 2>/dev/null || true
   return 1
 }
 

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The window on a real X server: it opens with its version caption, the keyboard walks its
 # controls in their tab order, and 手動Set and 手動Get reach a real web server on 127.0.0.1.
-# Usage: window_under_xvfb.sh PATH_TO_TOLVANE ARTEFACT_DIR
+# Usage: window_under_xvfb.sh PATH_TO_TOLVANE ARTEFACT_DIR [lighttpd|apache|nginx]
 source "$(dirname "$0")/lib.sh"
 program=$1
 artefacts=$2
+server=${3:-lighttpd}
+shot=window-$server
 mkdir -p "$artefacts"
-start_service
+start_service "$server"
 start_desktop
 
 # A copy, so that the settings file lands in the work folder, not beside the build.
@@ -23,9 +25,9 @@ xdotool key --delay 20 Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 5 "$service_url"
 # Back to 手動Set: Shift+Tab skips the two read-only boxes.
 xdotool key --delay 20 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
-wait_for "grep -q '^alice 127.0.0.1 ' '$work/www/cgi-bin/store.txt'" 300
+wait_for "service_admin show alice | grep -q \$'^alice\tIPv4\t127.0.0.1\t'" 300
 xdotool key --delay 20 Tab space
-wait_for "grep -q '^get=alice$' '$work/www/cgi-bin/requests.log'" 300
+wait_for "queries | grep -qx 'get=alice'" 300
 sleep 0.5  # lets the reply be painted; only the screenshot needs it
-import -window root "$artefacts/window.png"
-echo "window under Xvfb: ok ($artefacts/window.png)"
+import -window root "$artefacts/$shot.png"
+echo "window under Xvfb: ok ($artefacts/$shot.png, $server)"

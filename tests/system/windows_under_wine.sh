@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Tolvane.exe under Wine on a desktop with a window manager and a notification area,
-# against the test service on 127.0.0.1: manual Set and Get by clicking, the settings file
+# against the registration service on 127.0.0.1: manual Set and Get by clicking, the settings file
 # written at close, the unattended start sending its pair at once with only its icon, and
 # tolvane-cli.exe set/get. A screenshot of the window is kept among the artefacts.
 # Usage: windows_under_wine.sh TOLVANE_EXE TOLVANE_CLI_EXE|- ARTEFACT_DIR WINE_PREFIX
@@ -33,7 +33,6 @@ app="$work/app"
 mkdir -p "$app"
 cp "$program" "$app/Tolvane.exe"
 cp "$(dirname "$program")/Tolvane.html" "$app/" 2>/dev/null || true
-requests="$work/www/cgi-bin/requests.log"
 
 # Every program under Wine runs within a time-out: a window that cannot show would hang.
 run_windows() {
@@ -72,10 +71,10 @@ xdotool type --delay 20 alice
 click_control 88 80 73 25    # 手動Set
 # A click while the set waits would be refused as a second request: the service stores the
 # name just before it answers, and the answer takes a moment more to reach the window.
-wait_for "grep -q '^alice ' '$work/www/cgi-bin/store.txt'" 300
+wait_for "service_admin show alice | grep -q \$'^alice\tIPv4\t127.0.0.1\t'" 300
 sleep 1
 click_control 168 80 73 25   # 手動Get
-wait_for "grep -q '^get=alice' '$requests'" 300
+wait_for "queries | grep -qx 'get=alice'" 300
 sleep 1
 import -window root "$artefacts/windows-window.png"
 click_control 560 0 73 25    # 終了
@@ -88,13 +87,13 @@ for expected in "Username=alice" "CheckURL=$service_url"; do
 done
 
 # --- The unattended start: the pair at once, only the icon. ---
-: >"$requests"
+started=$(queries | wc -l)
 run_windows "$app/Tolvane.exe" /I1 /Nalice "/U$service_url" >"$work/unattended.log" 2>&1 &
 unattended_pid=$!
 pids+=("$unattended_pid")
-wait_for "[ \$(grep -c alice '$requests') -ge 2 ]" 600
-[ "$(grep alice "$requests" | tr '\n' ' ')" = "set=alice get=alice " ] ||
-  { echo "requests: $(cat "$requests")" >&2; exit 1; }
+wait_for "[ \$(queries | tail -n +$((started + 1)) | grep -c alice) -ge 2 ]" 600
+[ "$(queries | tail -n +$((started + 1)) | grep alice | head -n 2 | tr '\n' ' ')" = "set=alice get=alice " ] ||
+  { echo "requests: $(queries)" >&2; exit 1; }
 # The icon is docked in the tray's panel: the panel's first child window (the tray holds
 # nothing else; Wine docks it from its own desktop process, so it bears no program name).
 tray_icon() {
@@ -117,7 +116,7 @@ if [ "$cli" = - ]; then
   exit 0
 fi
 out=$(timeout 120 wine "$cli" set --url "$service_url" --name bob </dev/null)
-[ "$out" = $'OK\r' ] || { echo "cli set printed: $(printf %q "$out")" >&2; exit 1; }
+[[ "$out" == "OK bob = 127.0.0.1 (IPv4) at "* ]] || { echo "cli set printed: $(printf %q "$out")" >&2; exit 1; }
 out=$(timeout 120 wine "$cli" get --url "$service_url" --name bob </dev/null | tr -d '\r')
 [ "$out" = "127.0.0.1" ] || { echo "cli get printed: $(printf %q "$out")" >&2; exit 1; }
 echo "Tolvane.exe and tolvane-cli.exe under Wine: ok"

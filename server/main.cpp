@@ -1,0 +1,36 @@
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <optional>
+
+#include "server/admin.h"
+#include "server/cgi.h"
+
+namespace {
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tolvane::server;
+  const std::optional<std::string> database = Environment(kDatabaseVariable);
+  // A web server says that it runs a CGI program; its arguments (from a query without '=')
+  // are no commands then.
+  if (!Environment("GATEWAY_INTERFACE")) {
+    return RunAdmin({argv + 1, argv + argc}, database, std::cin, std::cout, std::cerr);
+  }
+  const CgiRequest request{.method = Environment("REQUEST_METHOD"),
+                           .query = Environment("QUERY_STRING"),
+                           .remoteAddress = Environment("REMOTE_ADDR"),
+                           .requestUri = Environment("REQUEST_URI")};
+  const CgiReply reply =
+      HandleRequest(request, database && !database->empty() ? *database : kDefaultDatabase,
+                    static_cast<std::int64_t>(std::time(nullptr)));
+  if (!reply.log.empty()) std::cerr << "tolvane-service: " << reply.log << std::endl;
+  std::cout << ResponseText(reply, request.method == "HEAD") << std::flush;
+  return std::cout ? 0 : 1;
+}

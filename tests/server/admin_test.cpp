@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "server/admin.h"
+#include "server/cgi.h"
+#include "server/store.h"
+#include "tests/support/scratch_dir.h"
+
+namespace tolvane::server {
+namespace {
+
+class AdminTest : public testing::Test {
+ protected:
+  struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+  };
+  Outcome Run(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunAdmin(args, database_, in, out, err);
+    return {code, out.str(), err.str()};
+  }
+  int Set(const std::string& query, const std::string& from = "192.0.2.7") {
+    return HandleRequest({.method = "GET", .query = query, .remoteAddress = from}, database_,
+                         1'800'000'000)
+        .status;
+  }
+
+  test::ScratchDir scratch_;
+  std::string database_ = scratch_ / "records.db";
+};
+
+TEST_F(AdminTest, ListsShowsAndRemovesNamesInUtf8) {
+  ASSERT_EQ(Set("set=alice"), 200);
+  ASSERT_EQ(Set("set=alice", "2001:db8::1"), 200);
+  ASSERT_EQ(Set("set=%93%fa%96%7b"), 200);  // 日本
+  Outcome list = Run({"list"});
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "alice\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\t-\n"
+            "alice\tIPv6\t2001:db8::1\t2027-01-15T08:00:00Z\t-\n"
+            "日本\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\t-\n");
+  EXPECT_EQ(Run({"show", "日本"}).out, "日本\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\t-\n");
+  EXPECT_EQ(Run({"remove", "alice"}).code, 0);
+  EXPECT_EQ(Run({"show", "alice"}).code, kExitNotFound);
+  EXPECT_EQ(Run({"remove", "alice"}).code, kExitNotFound);
+  EXPECT_EQ(Run({"--db", database_, "list"}).out,
+            "日本\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\t-\n");
+}
+
+TEST_F(AdminTest, ASecretIsReadFromStandardInputAndCanBeCleared) {
+  ASSERT_EQ(Set("set=alice"), 200);
+  Outcome secret = Run({"secret", "alice"}, "pass word\n");
+  ASSERT_EQ(secret.code, 0) << secret.err;
+  EXPECT_EQ(Run({"show", "alice"}).out, "alice\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\tsecret\n");
+  EXPECT_EQ(Set("set=alice"), 403);
+  EXPECT_EQ(Set("set=alice:pass word"), 200);
+  // A secret set before the name's first record makes the database and is listed.
+  EXPECT_EQ(Run({"secret", "bob"}, "x\r\n").code, 0);
+  EXPECT_EQ(Run({"list"}).out,
+            "alice\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\tsecret\nbob\t-\t-\t-\tsecret\n");
+  EXPECT_EQ(Set("set=bob:x"), 200);
+  EXPECT_EQ(Run({"secret", "--clear", "alice"}).code, 0);
+  EXPECT_EQ(Set("set=alice"), 200);
+  EXPECT_EQ(Run({"secret", "--clear", "alice"}).code, kExitNotFound);
+}
+
+TEST_F(AdminTest, AFreshDatabaseIsMadeOnlyForASecret) {
+  const Outcome list = Run({"list"});
+  EXPECT_EQ(list.code, kExitDatabase);
+  EXPECT_TRUE(list.err.starts_with("tolvane-service: database " + database_ + ": ")) << list.err;
+  EXPECT_FALSE(std::filesystem::exists(database_));
+}
+
+struct Misuse {
+  std::vector<std::string> args;
+  std::string input;
+  int code;
+};
+
+class AdminMisuseTest : public AdminTest, public testing::WithParamInterface<Misuse> {};
+
+TEST_P(AdminMisuseTest, SaysWhyOnStderrWithItsCode) {
+  ASSERT_EQ(Set("set=alice"), 200);
+  const Outcome outcome = Run(GetParam().args, GetParam().input);
+  EXPECT_EQ(outcome.code, GetParam().code);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(outcome.err.starts_with("tolvane-service: ")) << outcome.err;
+  EXPECT_EQ(Run({"list"}).out, "alice\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\t-\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AdminMisuseTest,
+    testing::Values(Misuse{{}, "", kExitUsage}, Misuse{{"frobnicate"}, "", kExitUsage},
+                    Misuse{{"show"}, "", kExitUsage}, Misuse{{"list", "x"}, "", kExitUsage},
+                    Misuse{{"--db"}, "", kExitUsage}, Misuse{{"--nope", "list"}, "", kExitUsage},
+                    Misuse{{"show", "--clear", "alice"}, "", kExitUsage},
+                    Misuse{{"show", "a:b"}, "", kExitBadData},
+                    Misuse{{"show", "\xff"}, "", kExitBadData},
+                    Misuse{{"show", "😀"}, "", kExitBadData},
+                    Misuse{{"remove", std::string(256, 'n')}, "", kExitBadData},
+                    Misuse{{"secret", "alice"}, "", kExitBadData},
+                    Misuse{{"secret", "alice"}, "\n", kExitBadData},
+                    Misuse{{"secret", "alice"}, "a\tb\n", kExitBadData},
+                    Misuse{{"show", "nobody"}, "", kExitNotFound},
+                    Misuse{{"--db", "/nonexistent/records.db", "list"}, "", kExitDatabase}));
+
+TEST_F(AdminTest, HelpAndVersionGoToStdout) {
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(help.out.starts_with("usage: tolvane-service")) << help.out;
+  EXPECT_NE(help.out.find("TOLVANE_SERVICE_DB"), std::string::npos);
+  EXPECT_NE(help.out.find(kDefaultDatabase), std::string::npos);
+  EXPECT_EQ(Run({"--version"}).out, "tolvane-service " TOLVANE_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace tolvane::server
