@@ -241,7 +241,8 @@ const Fault kFaults[] = {
      {},
      1,
      false,
-     "Credentials in the URL are not supported: http://user:***@"},
+     "Credentials in the URL are refused over http, where they would go out in the clear: "
+     "http://user:***@"},
     // Replies that are not HTTP.
     {"WordInPlaceOfAStatusLine", Replies("FOO\r\n\r\nbody"), Outcome::Error},
     {"BinaryBytes", Replies(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), Outcome::Error},

@@ -116,9 +116,9 @@ TEST_P(RefusedUrlTest, SendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Urls, RefusedUrlTest,
-                         testing::Values("https://HOST/", "HTTPS://HOST/", "ftp://HOST/",
-                                         "http://HOST/x\r\nX-Injected: 1", "http://HOST/x\n",
-                                         "http://HOST/?get=a\tb", "http://user:pw@HOST/"),
+                         testing::Values("ftp://HOST/", "http://HOST/x\r\nX-Injected: 1",
+                                         "http://HOST/x\n", "http://HOST/?get=a\tb",
+                                         "http://user:pw@HOST/"),
                          tolvane::test::PrintedCaseName());
 
 TEST_F(HttpClientTest, CredentialsAreRefusedWithoutShowingThePassword) {
@@ -128,9 +128,10 @@ TEST_F(HttpClientTest, CredentialsAreRefusedWithoutShowingThePassword) {
     http.Get("http://user:secret@" + host + "/c.cgi?get=me");
     ADD_FAILURE() << "sent";
   } catch (const EHttpError& error) {
-    EXPECT_EQ(
-        std::string(error.what()),
-        "Credentials in the URL are not supported: http://user:***@" + host + "/c.cgi?get=me");
+    EXPECT_EQ(std::string(error.what()),
+              "Credentials in the URL are refused over http, where they would go out in the clear: "
+              "http://user:***@" +
+                  host + "/c.cgi?get=me");
   }
   EXPECT_TRUE(s.RequestHeads().empty());
 }
