@@ -1,10 +1,15 @@
 // The client over TLS against a loopback server with certificates made for the test: what
 // verifies, what does not and why, and servers that misbehave in the handshake.
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -151,6 +156,35 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    "issuer is not trusted"}),
     testing::PrintToStringParamName());
+
+// The system's store, as a hashed folder of certificates, here one of the test's own.
+TEST_F(HttpsTest, TrustsTheSystemStoreWithoutACaFile) {
+  const auto& s = ServeLocalhost();
+  const std::string store = dir / "store";
+  std::filesystem::create_directory(store);
+  FILE* file = std::fopen(pki.CaFile().c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  X509* ca = PEM_read_X509(file, nullptr, nullptr, nullptr);
+  std::fclose(file);
+  ASSERT_NE(ca, nullptr);
+  char hashed[16];
+  std::snprintf(hashed, sizeof hashed, "%08lx.0", X509_subject_name_hash(ca));
+  X509_free(ca);
+  std::filesystem::copy_file(pki.CaFile(), store + "/" + hashed);
+  const char* variable = X509_get_default_cert_dir_env();
+  const char* before = std::getenv(variable);
+  const std::optional<std::string> saved =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv(variable, store.c_str(), 1);
+  const auto error = GetError(LocalhostUrl(s));
+  if (saved) {
+    ::setenv(variable, saved->c_str(), 1);
+  } else {
+    ::unsetenv(variable);
+  }
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(http.Body, "ok");
+}
 
 TEST_F(HttpsTest, SendsTheAddressByteForByteWithTheHostAndCredentials) {
   const auto& s = ServeLocalhost();

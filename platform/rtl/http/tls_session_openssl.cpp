@@ -7,7 +7,10 @@
 #include <openssl/x509_vfy.h>
 #include <openssl/x509v3.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -82,6 +85,23 @@ void TrustCaFile(SSL_CTX* context, const std::string& name) {
   if (count == 0) throw EHttpCertificateError("The CA file " + name + " holds no certificate");
 }
 
+// The system's trust store. Its hashed folder is read one certificate at a time, as a chain
+// asks for it; the bundle file would be parsed whole (well over a hundred certificates) for
+// every request, which costs more time and memory than the rest of the request together.
+// SSL_CERT_FILE, or a system without the folder, gets OpenSSL's default paths.
+void TrustSystemStore(SSL_CTX* context) {
+  const char* fileFromEnvironment = std::getenv(X509_get_default_cert_file_env());
+  const char* dirFromEnvironment = std::getenv(X509_get_default_cert_dir_env());
+  const char* dir =
+      dirFromEnvironment != nullptr ? dirFromEnvironment : X509_get_default_cert_dir();
+  struct stat status {};
+  if (fileFromEnvironment == nullptr && ::stat(dir, &status) == 0 && S_ISDIR(status.st_mode) &&
+      SSL_CTX_load_verify_dir(context, dir) == 1) {
+    return;
+  }
+  if (SSL_CTX_set_default_verify_paths(context) != 1) ERR_clear_error();
+}
+
 // Why the chain did not verify, as a user can act on it.
 std::string VerifyFailure(long result) {
   switch (result) {
@@ -114,7 +134,7 @@ class OpenSslSession final : public TlsSession {
     if (!context_) throw EHttpError("Cannot start TLS: " + OpenSslReason());
     SSL_CTX_set_min_proto_version(context_.get(), TLS1_2_VERSION);
     SSL_CTX_set_verify(context_.get(), SSL_VERIFY_PEER, nullptr);
-    if (SSL_CTX_set_default_verify_paths(context_.get()) != 1) ERR_clear_error();
+    TrustSystemStore(context_.get());
     if (!peer.caFile.empty()) TrustCaFile(context_.get(), peer.caFile);
 
     ssl_.reset(SSL_new(context_.get()));
