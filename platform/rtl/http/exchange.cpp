@@ -103,13 +103,14 @@ HttpReply Exchange(const HttpUrl& url, const ExchangeLimits& limits) {
   // An address written in the URL is the one meant, whatever the family setting says.
   const bool literal = url.host.find(':') != std::string::npos ||
                        url.host.find_first_not_of("0123456789.") == std::string::npos;
+  std::unique_ptr<TlsSession> session;
+  if (url.secure) session = TlsSession::Start({url.host, limits.transport.caFile});
   const auto found = LookupHost(url.host, url.port, limits.deadline, limits.stop);
   const auto addresses = literal ? found : OfFamily(found, limits.transport.family, url.host);
   auto socket = SocketConnection::Connect(addresses, limits.deadline, limits.stop);
   std::unique_ptr<Connection> connection;
-  if (url.secure) {
-    connection = TlsConnection::Open(std::move(socket), {url.host, limits.transport.caFile},
-                                     limits.deadline);
+  if (session) {
+    connection = TlsConnection::Open(std::move(socket), std::move(session), limits.deadline);
   } else {
     connection = std::make_unique<SocketConnection>(std::move(socket));
   }

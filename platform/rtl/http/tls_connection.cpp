@@ -6,9 +6,10 @@
 
 namespace tolvane::http {
 
-std::unique_ptr<TlsConnection> TlsConnection::Open(SocketConnection socket, const TlsPeer& peer,
+std::unique_ptr<TlsConnection> TlsConnection::Open(SocketConnection socket,
+                                                   std::unique_ptr<TlsSession> session,
                                                    Deadline deadline) {
-  auto connection = std::make_unique<TlsConnection>(std::move(socket), TlsSession::Start(peer));
+  auto connection = std::make_unique<TlsConnection>(std::move(socket), std::move(session));
   for (;;) {
     const bool done = connection->session_->Handshake();
     connection->Flush(deadline);

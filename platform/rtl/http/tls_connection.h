@@ -12,10 +12,13 @@ namespace tolvane::http {
 // handshake, like every send and receive, ends at the deadline and at once on a stop.
 class TlsConnection final : public Connection {
  public:
-  // Shakes hands over socket. Throws EHttpCertificateError when the server's certificate
-  // does not verify, EHttpError when the handshake fails, the server closes during it, or
-  // the deadline passes first.
-  static std::unique_ptr<TlsConnection> Open(SocketConnection socket, const TlsPeer& peer,
+  // Shakes hands over socket with a session just started (TlsSession::Start, before the
+  // connection, so that a CA file that cannot be read or a build without TLS connects to
+  // nothing). Throws EHttpCertificateError when the server's certificate does not verify,
+  // EHttpError when the handshake fails, the server closes during it, or the deadline
+  // passes first.
+  static std::unique_ptr<TlsConnection> Open(SocketConnection socket,
+                                             std::unique_ptr<TlsSession> session,
                                              Deadline deadline);
 
   void SendAll(std::string_view bytes, Deadline deadline) override;
