@@ -224,8 +224,15 @@ const Fault kFaults[] = {
     {"PermanentRedirectIsFollowed", RedirectsOnceWith("308 Permanent Redirect"), Outcome::Success,
      "moved", 2},
     // Where a redirect may not lead.
-    {"RedirectToHttps", RedirectsTo([](const Places& p) { return "https://" + p.self + "/"; }),
-     Outcome::Error},
+    // A plain server never answers the TLS handshake; it may take the client's first bytes
+    // for a second request head once the client gives up.
+    {"RedirectToHttpsOnAPlainServer",
+     RedirectsTo([](const Places& p) { return "https://" + p.self + "/"; }),
+     Outcome::Error,
+     {},
+     2,
+     false,
+     "Timed out"},
     {"RedirectToARefusedPort",
      RedirectsTo([](const Places& p) { return "http://" + p.refused + "/"; }), Outcome::Error},
     {"RedirectToAnUnresolvableName",
