@@ -40,6 +40,7 @@ void TfrmMain::LoadSettings() {
     Application.ShowException(e.Message());
   }
   settings::ReadUserData(*IniFile, UserData);
+  NMHTTP1.Transport = UserData.Transport;
   for (const auto& [list, box] : {std::pair{UserData.CheckURLList.get(), &comboCheckURL},
                                   std::pair{UserData.UserNameList.get(), &comboUserName}}) {
     for (int i = 0; i < list->Count(); ++i) box->AddItem((*list)[i]);

@@ -88,6 +88,20 @@ bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliCo
   return true;
 }
 
+bool TakeTransport(const std::optional<std::string>& caFile,
+                   const std::optional<std::string>& family, tyUserData& data,
+                   CliContext& context) {
+  if (family) {
+    const std::optional<AddressFamily> chosen = settings::ParseAddressFamily(*family);
+    if (!chosen) {
+      Complain(context) << texts::kCliBadFamily << *family << '\n';
+      return false;
+    }
+    data.Transport.family = *chosen;
+  }
+  return TakeGiven(caFile, data.Transport.caFile, context);
+}
+
 bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& config,
                      CliContext& context) {
   const char* missing = data.CheckURL.empty()   ? texts::kCliNoCheckURL

@@ -49,6 +49,11 @@ bool ReadSettings(const std::optional<std::string>& config, bool mustLoad, tyUse
 // Replaces value by an option's, given in UTF-8, in code page 932; false, after saying so,
 // when code page 932 cannot hold it.
 bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliContext& context);
+// Replaces data's transport settings by the options' (--ca-file, --family) where given;
+// false, after saying why, when the family is none of ipv4, ipv6 and any or the file name
+// is not code page 932.
+bool TakeTransport(const std::optional<std::string>& caFile,
+                   const std::optional<std::string>& family, tyUserData& data, CliContext& context);
 // Whether data names a check URL and a user name; says which is missing otherwise.
 bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& config,
                      CliContext& context);

@@ -13,12 +13,14 @@ struct Invocation {
   std::optional<std::string> url;
   std::optional<std::string> name;
   std::optional<std::string> config;
+  std::optional<std::string> caFile;
+  std::optional<std::string> family;
   bool reply = false;
   bool help = false;
 };
 
-// Parses `set|get [--url URL] [--name NAME] [--config FILE] [--reply]`; on a word it does not
-// take, complaint says which.
+// Parses `set|get [--url URL] [--name NAME] [--config FILE] [--ca-file FILE] [--family F]
+// [--reply]`; on a word it does not take, complaint says which.
 std::optional<Invocation> Parse(const std::vector<std::string>& args, std::string& complaint) {
   Invocation call;
   call.kind = args[0] == "set" ? RequestKind::Set : RequestKind::Get;
@@ -32,8 +34,10 @@ std::optional<Invocation> Parse(const std::vector<std::string>& args, std::strin
       continue;
     }
     Option option = Option::Absent;
-    for (auto [name, value] : {std::pair{"--url", &call.url}, std::pair{"--name", &call.name},
-                               std::pair{"--config", &call.config}}) {
+    for (auto [name, value] :
+         {std::pair{"--url", &call.url}, std::pair{"--name", &call.name},
+          std::pair{"--config", &call.config}, std::pair{"--ca-file", &call.caFile},
+          std::pair{"--family", &call.family}}) {
       if (option == Option::Absent) option = TakeOption(args, i, name, *value);
     }
     if (option != Option::Taken) {
@@ -61,10 +65,11 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   if (!ReadSettings(call->config, !call->url || !call->name, data, context)) return kExitUsage;
   if (!TakeGiven(call->url, data.CheckURL, context) ||
       !TakeGiven(call->name, data.UserName, context) ||
+      !TakeTransport(call->caFile, call->family, data, context) ||
       !HasRequestInput(data, call->config, context))
     return kExitUsage;
 
-  ServiceClient client(context.wait);
+  ServiceClient client(context.wait, data.Transport);
   const service::RequestResult result = client.Send(call->kind, data.CheckURL, data.UserName);
   if (!result.Succeeded()) return ReportResult(result, context);
   const auto shown = [&context](const AnsiString& text) {

@@ -28,12 +28,13 @@ AnsiString OnOneLine(const AnsiString& text) {
 }  // namespace
 
 int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
-  std::optional<std::string> config, url, name, interval;
+  std::optional<std::string> config, url, name, interval, caFile, family;
   std::vector<AnsiString> switches;
   for (std::size_t i = 1; i < args.size(); ++i) {
     Option option = Option::Absent;
     for (auto [flag, value] : {std::pair{"--config", &config}, std::pair{"--url", &url},
-                               std::pair{"--name", &name}, std::pair{"--interval", &interval}}) {
+                               std::pair{"--name", &name}, std::pair{"--interval", &interval},
+                               std::pair{"--ca-file", &caFile}, std::pair{"--family", &family}}) {
       if (option == Option::Absent) option = TakeOption(args, i, flag, *value);
     }
     if (option == Option::MissingValue) return BadUsage(context, OptionComplaint(args[i], true));
@@ -54,7 +55,8 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   if (!ReadSettings(config, true, data, context)) return kExitUsage;
   bool badInterval = false;
   autorun::ReadSwitches(switches, data, badInterval);
-  if (!TakeGiven(url, data.CheckURL, context) || !TakeGiven(name, data.UserName, context))
+  if (!TakeGiven(url, data.CheckURL, context) || !TakeGiven(name, data.UserName, context) ||
+      !TakeTransport(caFile, family, data, context))
     return kExitUsage;
   if (interval) {
     const std::optional<std::int32_t> minutes = rtl::TryStrToInt(*interval);
@@ -69,7 +71,7 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
 
   const std::unique_ptr<Ticker> ticker =
       context.makeTicker(std::chrono::milliseconds(autorun::kTickMilliseconds));
-  ServiceClient client(context.wait);
+  ServiceClient client(context.wait, data.Transport);
   // A stop request ends the request in progress; a pair cut short sends nothing more, shows
   // no line and no cause, and the run ends at the ticker.
   const std::stop_token stop = context.wait.StopToken();

@@ -4,7 +4,9 @@
 
 namespace tolvane::cli {
 
-ServiceClient::ServiceClient(TMessageWait& wait) : client_(wait) {
+ServiceClient::ServiceClient(TMessageWait& wait, const TransportSettings& transport)
+    : client_(wait) {
+  client_.Transport = transport;
   client_.OnSuccess = [this](CmdType cmd) {
     if (cmd == CmdType::Get) httpResult_ = 0;
   };

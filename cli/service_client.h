@@ -12,7 +12,7 @@ namespace tolvane::cli {
 // The window's HTTP client with its outcome events bound, for one request at a time.
 class ServiceClient {
  public:
-  explicit ServiceClient(TMessageWait& wait);
+  ServiceClient(TMessageWait& wait, const TransportSettings& transport);
 
   service::RequestResult Send(service::RequestKind kind, const AnsiString& checkURL,
                               const AnsiString& userName);

@@ -55,6 +55,7 @@ const char kSecond[] = "秒";
 const char kNoCheckURL[] = "URLが指定されていません";
 const char kNoUserName[] = "ユーザー名が指定されていません";
 const char kNetworkError[] = "NG:ネットワークへの接続状況を確認してください";
+const char kCertificateError[] = "NG:サーバーの証明書を確認できません";
 const char kFailureStatusPrefix[] = "NG:サーバーがエラーを返しました(HTTP ";
 const char kFailureStatusSuffix[] = ")";
 const char kAlreadyRegistered[] = "既に登録されています";
@@ -69,10 +70,10 @@ const char kAlreadyRunning[] =
 const char kLeaveWithoutSaving[] = "。\n設定を保存せずに終了しますか?";
 
 const char kCliUsage[] =
-    "usage: tolvane-cli set [--url URL] [--name NAME] [--config FILE]\n"
-    "       tolvane-cli get [--url URL] [--name NAME] [--config FILE] [--reply]\n"
+    "usage: tolvane-cli set [--url URL] [--name NAME] [--config FILE] [CONNECTION]\n"
+    "       tolvane-cli get [--url URL] [--name NAME] [--config FILE] [CONNECTION] [--reply]\n"
     "       tolvane-cli run [--url URL] [--name NAME] [--interval MINUTES] [--config FILE]\n"
-    "                       [/I<minutes>] [/N<name>] [/U<url>]\n"
+    "                       [CONNECTION] [/I<minutes>] [/N<name>] [/U<url>]\n"
     "       tolvane-cli --help | --version\n"
     "set registers this machine's address under NAME and prints the service's reply; get\n"
     "prints the address registered for NAME (the whole reply with --reply); run registers\n"
@@ -88,8 +89,12 @@ const char kCliUsage[] =
     "installed or when the programs' folder may not be written, else beside the programs),\n"
     "or FILE.\n"
 #endif
+    "CONNECTION: --family ipv4|ipv6|any (the host's addresses to use; ipv4 unless the\n"
+    "settings say AddressFamily=) and --ca-file FILE (PEM certificates trusted for https\n"
+    "besides the system's, as the settings' CAFile=).\n"
     "Exit status: 0 success, 1 the service answered with a failure status, 2 the service\n"
-    "could not be reached, 3 get's reply holds no address, 64 bad usage.\n";
+    "could not be reached (or its certificate did not verify), 3 get's reply holds no\n"
+    "address, 64 bad usage.\n";
 const char kCliPrefix[] = "tolvane-cli: ";
 const char kCliFailureStatus[] = "the service answered with HTTP status ";
 const char kCliNotCp932[] = "not representable in code page 932: ";
@@ -102,6 +107,7 @@ const char kCliNoCommand[] = "no command given";
 const char kCliUnknownCommand[] = "unknown command: ";
 const char kCliUnknownOption[] = "unknown option: ";
 const char kCliNeedsValue[] = " needs a value";
+const char kCliBadFamily[] = "--family takes ipv4, ipv6 or any, not ";
 const char kCliNoAddress[] = "the reply holds no address (one line ADDRESS,... was expected): ";
 
 }  // namespace tolvane::texts

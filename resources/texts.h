@@ -61,6 +61,8 @@ extern const char kSecond[];
 extern const char kNoCheckURL[];
 extern const char kNoUserName[];
 extern const char kNetworkError[];
+// The server's certificate did not verify (or what it is checked against could not be read).
+extern const char kCertificateError[];
 // "NG:サーバーがエラーを返しました(HTTP 404)": the service answered with a failure status.
 extern const char kFailureStatusPrefix[];
 extern const char kFailureStatusSuffix[];
@@ -91,6 +93,7 @@ extern const char kCliNoCommand[];
 extern const char kCliUnknownCommand[];
 extern const char kCliUnknownOption[];
 extern const char kCliNeedsValue[];
+extern const char kCliBadFamily[];
 extern const char kCliNoAddress[];
 
 }  // namespace tolvane::texts

@@ -6,9 +6,10 @@ packages=(
   fonts-ipafont-gothic
   librsvg2-bin
   desktop-file-utils appstream dpkg-dev file man-db
-  xvfb xauth xdotool imagemagick openbox trayer wmctrl x11-utils lighttpd curl
+  xvfb xauth xdotool imagemagick openbox trayer wmctrl x11-utils lighttpd lighttpd-mod-openssl curl
   qt6-wayland sway waybar dbus-user-session lintian nsis xdg-utils
   libsqlite3-dev sqlite3 apache2 nginx fcgiwrap
+  libssl-dev openssl
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 googletest wine wine64
 )

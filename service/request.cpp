@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "resources/texts.h"
 #include "service/reply_fields.h"
@@ -37,10 +38,10 @@ RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
   return result;
 }
 
-RequestResult ErrorResult(AnsiString cause) {
+RequestResult ErrorResult(AnsiString cause, ErrorKind kind) {
   RequestResult result;
   result.outcome = RequestOutcome::Error;
-  result.status = texts::kNetworkError;
+  result.status = kind == ErrorKind::Certificate ? texts::kCertificateError : texts::kNetworkError;
   result.cause = std::move(cause);
   return result;
 }
@@ -62,6 +63,8 @@ RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut
   // ends the request the same way.
   try {
     client.Get(address);
+  } catch (const EHttpCertificateError& error) {
+    return ErrorResult(error.what(), ErrorKind::Certificate);
   } catch (const std::exception& error) {
     return ErrorResult(error.what());
   } catch (...) {

@@ -39,7 +39,8 @@ struct RequestResult {
   bool Succeeded() const { return outcome == RequestOutcome::Success; }
 };
 
-// Sends one request: marks httpResult pending (-1), sets the client up and calls it. The
+// Sends one request with the client's transport settings: marks httpResult pending (-1),
+// sets the client up and calls it. The
 // client's outcome events must set httpResult: 0 on success, 1 on failure.
 RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
                           const AnsiString& checkURL, const AnsiString& userName);
@@ -50,9 +51,14 @@ RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut
 // first of exactly two fields of the reply, and empty otherwise.
 RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
                              const AnsiString& body);
+enum class ErrorKind {
+  Transport,    // the network, a time-out, a refusal: the network NG text
+  Certificate,  // the server's certificate did not verify: the certificate NG text
+};
+
 // The result of an exchange that did not come to an outcome: the address stays as it was,
 // since nothing was learnt about it.
-RequestResult ErrorResult(AnsiString cause);
+RequestResult ErrorResult(AnsiString cause, ErrorKind kind = ErrorKind::Transport);
 // The result of an exchange that the user ended before its outcome (中止, a close): like an
 // error, nothing was learnt, and the status says that it was stopped.
 RequestResult StoppedResult();

@@ -9,6 +9,9 @@ namespace tolvane::settings {
 constexpr char kSystem[] = "System";
 constexpr char kCheckURL[] = "CheckURL";
 constexpr char kUsername[] = "Username";
+// [System] keys of the https and address family choices, which the user writes by hand.
+constexpr char kCAFile[] = "CAFile";
+constexpr char kAddressFamily[] = "AddressFamily";
 constexpr char kTimer[] = "Timer";
 constexpr char kInterval[] = "Interval";
 constexpr char kCheckURLSection[] = "CheckURL";

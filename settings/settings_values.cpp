@@ -1,6 +1,8 @@
 #include "settings/settings_values.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
 
 #include "platform/rtl/int_conversion.h"
 #include "platform/rtl/strings.h"
@@ -25,9 +27,23 @@ void WriteList(TIniFile& file, const char* section, const TStringList& list) {
 
 }  // namespace
 
+std::optional<AddressFamily> ParseAddressFamily(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lowered == "ipv4") return AddressFamily::IPv4;
+  if (lowered == "ipv6") return AddressFamily::IPv6;
+  if (lowered == "any") return AddressFamily::Any;
+  return std::nullopt;
+}
+
 void ReadUserData(const TIniFile& file, tyUserData& data) {
   data.CheckURL = file.ReadString(kSystem, kCheckURL, "");
   data.UserName = file.ReadString(kSystem, kUsername, "");
+  data.Transport.caFile = rtl::Trim(file.ReadString(kSystem, kCAFile, ""));
+  const AnsiString family = rtl::Trim(file.ReadString(kSystem, kAddressFamily, ""));
+  data.Transport.family = family.empty()
+                              ? AddressFamily::IPv4
+                              : ParseAddressFamily(family).value_or(AddressFamily::Invalid);
   data.Interval = StrToIntDef(file.ReadString(kTimer, kInterval, ""), kDefaultInterval);
   if (data.CheckURLList) ReadList(file, kCheckURLSection, *data.CheckURLList);
   if (data.UserNameList) ReadList(file, kUserSection, *data.UserNameList);

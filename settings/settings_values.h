@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "platform/ini_file.h"
 #include "settings/user_data.h"
 
@@ -7,12 +10,17 @@
 // and the command line alike.
 namespace tolvane::settings {
 
+// "ipv4", "ipv6" or "any", in any case; nothing for another word.
+std::optional<AddressFamily> ParseAddressFamily(std::string_view text);
+
 // Reads the check URL, the user name and the interval (the default interval where the file
-// has none or no number), and each remembered list that data holds, at most kMaxListEntries
-// entries of it.
+// has none or no number), the transport settings (IPv4 where the file names no family,
+// AddressFamily::Invalid where it names another word), and each remembered list that data
+// holds, at most kMaxListEntries entries of it.
 void ReadUserData(const TIniFile& file, tyUserData& data);
 
-// Writes every value of data, the remembered lists included, for the file's next UpdateFile.
+// Writes every value of data the window owns, the remembered lists included, for the file's
+// next UpdateFile; the transport settings are the user's own and stay as the file has them.
 void WriteUserData(TIniFile& file, const tyUserData& data);
 
 }  // namespace tolvane::settings

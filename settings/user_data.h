@@ -5,6 +5,7 @@
 
 #include "platform/ansi_string.h"
 #include "platform/rtl/string_list.h"
+#include "platform/rtl/transport_settings.h"
 
 namespace tolvane {
 
@@ -16,6 +17,9 @@ struct tyUserData {
   AnsiString UserName;
   std::unique_ptr<TStringList> UserNameList;
   std::int32_t Interval = 0;
+  // Read from the settings file only: the window has no control for them and never writes
+  // them, so a save keeps them as the user wrote them.
+  TransportSettings Transport;
 };
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 
 #include "platform/ansi_string.h"
 #include "platform/message_wait.h"
+#include "platform/rtl/transport_settings.h"
 
 namespace tolvane {
 
@@ -13,14 +14,16 @@ enum class CmdType { Get = 0 };
 // The HTTP/1.0 client of the program. Get carries out the whole exchange before it
 // returns, waiting through a TMessageWait so that the window stays live. A normal return
 // has raised exactly one of OnSuccess and OnFailure; a transport problem, a reply that is
-// not HTTP, or a stop requested through the wait's StopToken raises EHttpError instead.
+// not HTTP, or a stop requested through the wait's StopToken raises EHttpError instead
+// (EHttpCertificateError when the server's certificate does not verify).
 //
 // Re-entrancy is decided here and nowhere else: while a Get waits, the window's handlers
 // run, and any of them may call Get again. Such a Get is refused at once with EHttpError
 // and leaves the one in progress untouched, so the caller ends it like any other error.
 //
 // Body and head always stay in memory; requests go straight to the URL's host, on port 80
-// where the URL names none.
+// (443 for https) where the URL names none. https verifies the server's certificate, always;
+// a redirect from https to http is refused, as it would send the request in the clear.
 class TNMHTTP {
  public:
   explicit TNMHTTP(TMessageWait& wait) : wait_(wait) {}
@@ -30,6 +33,9 @@ class TNMHTTP {
   // deadline, so no server can stretch a Get past it by answering slowly.
   static constexpr int kDefaultTimeOut = 20000;
   int TimeOut = kDefaultTimeOut;
+
+  // The address family and the extra certificates of every Get.
+  TransportSettings Transport;
 
   // The reply body (bytes, NULs included) and head of the last exchange.
   AnsiString Body = "Default.htm";

@@ -210,7 +210,7 @@ TEST(CliTest, TransportErrorsNameTheirCauseAfterTheNetworkText) {
   const test::RefusingPort refusing;
   LoopbackServer huge(LoopbackServer::Respond(kOk + std::string(TNMHTTP::kMaxBodyBytes + 1, 'x')));
   const std::pair<std::string, std::string> cases[] = {
-      {"https://127.0.0.1/", "https is not supported: https://127.0.0.1/"},
+      {"http://user:pw@127.0.0.1/", "go out in the clear: http://user:***@127.0.0.1/"},
       // The system's own words, which say "refused" on both systems.
       {"http://127.0.0.1:" + std::to_string(refusing.Port()) + "/", "refused"},
       {huge.BaseUrl() + "/", "Reply body too long"},

@@ -27,7 +27,7 @@ std::optional<HttpUrl> Parsed(const std::string& url) {
 }
 
 bool Same(const HttpUrl& a, const HttpUrl& b) {
-  return a.host == b.host && a.port == b.port && a.target == b.target;
+  return a.secure == b.secure && a.host == b.host && a.port == b.port && a.target == b.target;
 }
 
 }  // namespace
@@ -41,9 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!url->host.empty() && url->port >= 1 && url->port <= 65535);
   FUZZ_CHECK(url->target.starts_with('/'));
 
-  // The request is one request line and one Host line: nothing in the URL adds a line.
+  // The request is one request line, one Host line and, for credentials (https only), one
+  // Authorization line: nothing in the URL adds a line, whatever its credentials decode to.
+  FUZZ_CHECK(url->secure || url->credentials.empty());
   const std::string request = http::RequestText(*url);
-  FUZZ_CHECK(std::count(request.begin(), request.end(), '\n') == 3);
+  FUZZ_CHECK(std::count(request.begin(), request.end(), '\n') ==
+             (url->credentials.empty() ? 3 : 4));
   FUZZ_CHECK(request.ends_with("\r\n\r\n"));
 
   // A redirect to the URL's own path goes back to the URL ("//" would name another host).

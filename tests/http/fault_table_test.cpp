@@ -224,8 +224,13 @@ const Fault kFaults[] = {
     {"PermanentRedirectIsFollowed", RedirectsOnceWith("308 Permanent Redirect"), Outcome::Success,
      "moved", 2},
     // Where a redirect may not lead.
-    {"RedirectToHttps", RedirectsTo([](const Places& p) { return "https://" + p.self + "/"; }),
-     Outcome::Error},
+    // A plain server never answers the TLS handshake; it may take the client's first bytes
+    // for a second request head once the client gives up.
+    {"RedirectToHttpsOnAPlainServer",
+     RedirectsTo([](const Places& p) { return "https://" + p.self + "/"; }),
+     Outcome::Error,
+     {},
+     2},
     {"RedirectToARefusedPort",
      RedirectsTo([](const Places& p) { return "http://" + p.refused + "/"; }), Outcome::Error},
     {"RedirectToAnUnresolvableName",
@@ -241,7 +246,8 @@ const Fault kFaults[] = {
      {},
      1,
      false,
-     "Credentials in the URL are not supported: http://user:***@"},
+     "Credentials in the URL are refused over http, where they would go out in the clear: "
+     "http://user:***@"},
     // Replies that are not HTTP.
     {"WordInPlaceOfAStatusLine", Replies("FOO\r\n\r\nbody"), Outcome::Error},
     {"BinaryBytes", Replies(std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)), Outcome::Error},

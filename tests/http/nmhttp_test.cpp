@@ -116,10 +116,24 @@ TEST_P(RefusedUrlTest, SendsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Urls, RefusedUrlTest,
-                         testing::Values("https://HOST/", "HTTPS://HOST/", "ftp://HOST/",
-                                         "http://HOST/x\r\nX-Injected: 1", "http://HOST/x\n",
-                                         "http://HOST/?get=a\tb", "http://user:pw@HOST/"),
+                         testing::Values("ftp://HOST/", "http://HOST/x\r\nX-Injected: 1",
+                                         "http://HOST/x\n", "http://HOST/?get=a\tb",
+                                         "http://user:pw@HOST/"),
                          tolvane::test::PrintedCaseName());
+
+#ifdef _WIN32
+// This build has no TLS of its own yet: https says so before anything is sent.
+TEST_F(HttpClientTest, HttpsSaysThisBuildCannotSpeakIt) {
+  const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n"));
+  try {
+    http.Get("https://127.0.0.1:" + std::to_string(s.Port()) + "/");
+    ADD_FAILURE() << "sent";
+  } catch (const EHttpError& error) {
+    EXPECT_EQ(std::string(error.what()), "https is not supported on this build");
+  }
+  EXPECT_TRUE(s.RequestHeads().empty());
+}
+#endif
 
 TEST_F(HttpClientTest, CredentialsAreRefusedWithoutShowingThePassword) {
   const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n"));
@@ -128,9 +142,10 @@ TEST_F(HttpClientTest, CredentialsAreRefusedWithoutShowingThePassword) {
     http.Get("http://user:secret@" + host + "/c.cgi?get=me");
     ADD_FAILURE() << "sent";
   } catch (const EHttpError& error) {
-    EXPECT_EQ(
-        std::string(error.what()),
-        "Credentials in the URL are not supported: http://user:***@" + host + "/c.cgi?get=me");
+    EXPECT_EQ(std::string(error.what()),
+              "Credentials in the URL are refused over http, where they would go out in the clear: "
+              "http://user:***@" +
+                  host + "/c.cgi?get=me");
   }
   EXPECT_TRUE(s.RequestHeads().empty());
 }

@@ -51,23 +51,27 @@ class ParseUrlErrorTest : public testing::TestWithParam<const char*> {};
 TEST_P(ParseUrlErrorTest, Refuses) { EXPECT_THROW(ParseUrl(GetParam()), EHttpError); }
 
 INSTANTIATE_TEST_SUITE_P(Urls, ParseUrlErrorTest,
-                         testing::Values("https://example.com/", "HTTPS://example.com/",
-                                         "ftp://example.com/", "", "http:///x", "http://:80/",
-                                         "h:/x", "h:abc/x", "h:0/x", "h:65536/x", "h:-1",
-                                         "h:123456", "[::1/x", "[::1]x/", "h/x\r\nX-Injected: 1",
-                                         "h/x\ny", "h/\x01", "h/\x7f", "h/x\ty",
+                         testing::Values("ftp://example.com/", "https://u:p/w@example.com/", "",
+                                         "http:///x", "http://:80/", "h:/x", "h:abc/x", "h:0/x",
+                                         "h:65536/x", "h:-1", "h:123456", "[::1/x", "[::1]x/",
+                                         "h/x\r\nX-Injected: 1", "h/x\ny", "h/\x01", "h/\x7f",
+                                         "h/x\ty",
                                          // Found by fuzzing: brackets that a redirect lost.
                                          "http://[[x]:649/"),
                          tolvane::test::PrintedCaseName());
 
 struct CredentialsCase {
   const char* url;
-  const char* message;
+  std::string message;
 };
+
+const std::string kClear =
+    "Credentials in the URL are refused over http, where they would go out in the clear: ";
 
 class CredentialsTest : public testing::TestWithParam<CredentialsCase> {};
 
-// Until credentials are supported, they are refused, and a password never reaches a message.
+// Credentials over http are refused, as they would go out in the clear, and a password never
+// reaches a message.
 TEST_P(CredentialsTest, AreRefusedWithoutShowingThePassword) {
   try {
     ParseUrl(GetParam().url);
@@ -79,25 +83,24 @@ TEST_P(CredentialsTest, AreRefusedWithoutShowingThePassword) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, CredentialsTest,
-    testing::Values(
-        CredentialsCase{
-            "http://user:pw@example.com/c.cgi",
-            "Credentials in the URL are not supported: http://user:***@example.com/c.cgi"},
-        CredentialsCase{
-            "user:pw@example.com:8080/?get=a@b",
-            "Credentials in the URL are not supported: user:***@example.com:8080/?get=a@b"},
-        CredentialsCase{"http://user@example.com/",
-                        "Credentials in the URL are not supported: http://user@example.com/"},
-        CredentialsCase{"http://u:p@ss:w@[::1]:81/",
-                        "Credentials in the URL are not supported: http://u:***@[::1]:81/"},
-        // A "/" in the password ends the host part early: still no password shown.
-        CredentialsCase{"http://user:pass/word@example.com/",
-                        "Credentials in the URL are not supported: http://user:***@example.com/"},
-        // Every other message that shows the URL hides it too.
-        CredentialsCase{"https://user:pw@example.com/",
-                        "https is not supported: https://user:***@example.com/"},
-        CredentialsCase{"ftp://user:pw@example.com/",
-                        "Unsupported URL scheme: ftp://user:***@example.com/"}),
+    testing::Values(CredentialsCase{"http://user:pw@example.com/c.cgi",
+                                    kClear + "http://user:***@example.com/c.cgi"},
+                    CredentialsCase{"user:pw@example.com:8080/?get=a@b",
+                                    kClear + "user:***@example.com:8080/?get=a@b"},
+                    CredentialsCase{"http://user@example.com/",
+                                    kClear + "http://user@example.com/"},
+                    CredentialsCase{"http://u:p@ss:w@[::1]:81/", kClear + "http://u:***@[::1]:81/"},
+                    // A "/" in the password ends the host part early: still no password shown.
+                    CredentialsCase{"http://user:pass/word@example.com/",
+                                    kClear + "http://user:***@example.com/"},
+                    // Every other message that shows the URL hides it too.
+                    CredentialsCase{"https://user:pass/word@example.com/",
+                                    "Credentials in the URL must spell a \"/\" as %2F: "
+                                    "https://user:***@example.com/"},
+                    CredentialsCase{"https://user:pw@example.com:0/",
+                                    "Invalid port in URL: https://user:***@example.com:0/"},
+                    CredentialsCase{"ftp://user:pw@example.com/",
+                                    "Unsupported URL scheme: ftp://user:***@example.com/"}),
     [](const auto& c) { return tolvane::test::CaseNameOf(c.index, std::string(c.param.url)); });
 
 TEST(UrlForMessage, HidesOnlyAPassword) {
@@ -129,7 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"example.com:80/a", "GET /a HTTP/1.0\r\nHost: example.com\r\n\r\n"},
         RequestCase{"example.com:8080/a b", "GET /a b HTTP/1.0\r\nHost: example.com:8080\r\n\r\n"},
         RequestCase{"[::1]/", "GET / HTTP/1.0\r\nHost: [::1]\r\n\r\n"},
-        RequestCase{"[::1]:81/", "GET / HTTP/1.0\r\nHost: [::1]:81\r\n\r\n"}),
+        RequestCase{"[::1]:81/", "GET / HTTP/1.0\r\nHost: [::1]:81\r\n\r\n"},
+        // https: its own port stays out of Host, 80 does not; credentials become Basic.
+        RequestCase{"https://h/", "GET / HTTP/1.0\r\nHost: h\r\n\r\n"},
+        RequestCase{"https://h:443/", "GET / HTTP/1.0\r\nHost: h\r\n\r\n"},
+        RequestCase{"https://h:80/", "GET / HTTP/1.0\r\nHost: h:80\r\n\r\n"},
+        RequestCase{"https://Aladdin:open%20sesame@h/",
+                    "GET / HTTP/1.0\r\nHost: h\r\nAuthorization: Basic "
+                    "QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n"},
+        RequestCase{"https://a:%zz@h/",
+                    "GET / HTTP/1.0\r\nHost: h\r\nAuthorization: Basic YToleno=\r\n\r\n"}),
     [](const auto& c) { return tolvane::test::CaseNameOf(c.index, std::string(c.param.url)); });
 
 struct LocationCase {
@@ -154,7 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LocationCase{"h/a/b?q=/z", "x", "http://h:80/a/x"},
                     LocationCase{"h", "x", "http://h:80/x"},
                     LocationCase{"h/a/b?q", "?r", "http://h:80/a/b?r"},
-                    LocationCase{"[::1]:8000/a/", "b", "http://[::1]:8000/a/b"}),
+                    LocationCase{"[::1]:8000/a/", "b", "http://[::1]:8000/a/b"},
+                    // An https base keeps its scheme and leaves its credentials behind.
+                    LocationCase{"https://u:p@h/a/b", "c", "https://h:443/a/c"},
+                    LocationCase{"https://h/a", "//other/x", "https://other/x"}),
     [](const auto& c) {
       return tolvane::test::CaseNameOf(c.index, std::string(c.param.base) + " " + c.param.location);
     });

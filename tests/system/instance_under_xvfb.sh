@@ -14,7 +14,7 @@ cp "$program" "$work/tolvane"
 "$work/tolvane" /I60 /Nalice "/U$service_url" >"$work/first.log" 2>&1 &
 first=$!
 pids+=("$first")
-wait_for "grep -q '^get=alice$' '$work/www/cgi-bin/requests.log'" 300
+wait_for "queries | grep -qx 'get=alice'" 300
 if xdotool search --onlyvisible --name '実行中' >/dev/null 2>&1; then
   echo "the unattended start shows its window" >&2
   exit 1

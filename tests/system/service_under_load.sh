@@ -55,31 +55,34 @@ done <"$plan"
 # Killed while it writes: each set of a new name, and the service's processes killed by
 # their PIDs now and then while the sets run.
 server_pid=${pids[-1]}
-: >"$plan"
-for ((i = 0; i < 400; i++)); do echo "$i set k$i 127.2.$((i / 200)).$((i % 200 + 1))"; done >"$plan"
-while read -r n verb name address; do request "k$n" "$verb" "$name" "$address"; done <"$plan" >"$work/kill.curl"
-curl -s --parallel --parallel-max 20 -K "$work/kill.curl" >"$work/codes" \
-  2>"$work/curl.log" &
-client=$!
+# A round sends 400 sets of new names and kills the service's processes for as long as the
+# sets run. A set takes a few milliseconds, so a round may end before a kill lands: rounds
+# go on, a bounded number of them, until one has.
 killed=0
-for ((round = 0; round < 40; round++)); do
-  for child in $(pgrep -P "$server_pid" || true); do
-    kill -KILL "$child" 2>/dev/null && killed=$((killed + 1))
-  done
-  sleep 0.02
-done
-wait "$client" || true
-[ "$(sqlite3 "$service_db" 'PRAGMA integrity_check')" = ok ] || fail "a kill damaged the database"
-declare -A kept
-while IFS=$'\t' read -r name family address _; do kept[$name]=$address; done < <(service_admin list)
 acknowledged=0
-while read -r n verb name address; do
-  reply=
-  [ ! -s "$work/replies/k$n" ] || read -r reply <"$work/replies/k$n"
-  [[ "$reply" == "OK $name = $address "* ]] || continue
-  acknowledged=$((acknowledged + 1))
-  [ "${kept[$name]:-}" = "$address" ] || fail "$name was acknowledged and is lost"
-done <"$plan"
-echo "killed $killed service processes; $acknowledged of 400 sets acknowledged, all kept"
+for ((round = 0; round < 10 && killed == 0; round++)); do
+  for ((i = 0; i < 400; i++)); do echo "$i set r${round}k$i 127.2.$((i / 200)).$((i % 200 + 1))"; done >"$plan"
+  while read -r n verb name address; do request "r${round}k$n" "$verb" "$name" "$address"; done <"$plan" >"$work/kill.curl"
+  curl -s --parallel --parallel-max 20 -K "$work/kill.curl" >"$work/codes" \
+    2>"$work/curl.log" &
+  client=$!
+  while kill -0 "$client" 2>/dev/null; do
+    for child in $(pgrep -P "$server_pid" || true); do
+      kill -KILL "$child" 2>/dev/null && killed=$((killed + 1))
+    done
+  done
+  wait "$client" || true
+  [ "$(sqlite3 "$service_db" 'PRAGMA integrity_check')" = ok ] || fail "a kill damaged the database"
+  declare -A kept=()
+  while IFS=$'\t' read -r name family address _; do kept[$name]=$address; done < <(service_admin list)
+  while read -r n verb name address; do
+    reply=
+    [ ! -s "$work/replies/r${round}k$n" ] || read -r reply <"$work/replies/r${round}k$n"
+    [[ "$reply" == "OK $name = $address "* ]] || continue
+    acknowledged=$((acknowledged + 1))
+    [ "${kept[$name]:-}" = "$address" ] || fail "$name was acknowledged and is lost"
+  done <"$plan"
+done
+echo "killed $killed service processes in $round rounds; $acknowledged sets acknowledged, all kept"
 [ "$killed" -gt 0 ] || fail "no service process was killed"
 echo "tolvane-service under load: ok"

@@ -1,6 +1,7 @@
 #include "platform/rtl/http/exchange.h"
 
 #include <array>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "platform/rtl/http/name_lookup.h"
 #include "platform/rtl/http/reply_body.h"
 #include "platform/rtl/http/reply_head.h"
+#include "platform/rtl/http/tls_connection.h"
 
 namespace tolvane::http {
 namespace {
@@ -31,7 +33,7 @@ HttpReply ClosedInsideHead(std::string head) {
 // Reads up to the empty line that ends the final head; an interim (1xx) head only says that
 // the reply is on its way. A first line that is no status line ends the exchange as soon as
 // it is complete. What came after the head is the start of the body.
-HttpReply ReadHead(SocketConnection& connection, Deadline deadline) {
+HttpReply ReadHead(Connection& connection, Deadline deadline) {
   std::string received;
   std::size_t headStart = 0;
   std::size_t lineStart = 0;
@@ -61,7 +63,7 @@ HttpReply ReadHead(SocketConnection& connection, Deadline deadline) {
 
 // Reads the body as the head frames it. A server may keep the connection open after a
 // complete reply, so reading stops as soon as the body is whole.
-void ReadBody(SocketConnection& connection, const ExchangeLimits& limits, HttpReply& reply) {
+void ReadBody(Connection& connection, const ExchangeLimits& limits, HttpReply& reply) {
   BodyReader reader(reply.head, limits.maxBodyBytes);
   reader.Take(reply.body);
   Chunk chunk;
@@ -78,12 +80,43 @@ void ReadBody(SocketConnection& connection, const ExchangeLimits& limits, HttpRe
 
 }  // namespace
 
+std::vector<SocketAddress> OfFamily(const std::vector<SocketAddress>& addresses,
+                                    AddressFamily family, const std::string& host) {
+  if (family == AddressFamily::Any) return addresses;
+  if (family == AddressFamily::Invalid) {
+    throw EHttpError("The address family in the settings is none of ipv4, ipv6 and any");
+  }
+  const SocketFamily wanted =
+      family == AddressFamily::IPv4 ? SocketFamily::IPv4 : SocketFamily::IPv6;
+  std::vector<SocketAddress> chosen;
+  for (const auto& address : addresses) {
+    if (FamilyOf(address) == wanted) chosen.push_back(address);
+  }
+  if (chosen.empty()) {
+    throw EHttpError("Host " + host + " has no " +
+                     (family == AddressFamily::IPv4 ? "IPv4" : "IPv6") + " address");
+  }
+  return chosen;
+}
+
 HttpReply Exchange(const HttpUrl& url, const ExchangeLimits& limits) {
-  const auto addresses = LookupHost(url.host, url.port, limits.deadline, limits.stop);
-  auto connection = SocketConnection::Connect(addresses, limits.deadline, limits.stop);
-  connection.SendAll(RequestText(url), limits.deadline);
-  auto reply = ReadHead(connection, limits.deadline);
-  ReadBody(connection, limits, reply);
+  // An address written in the URL is the one meant, whatever the family setting says.
+  const bool literal = url.host.find(':') != std::string::npos ||
+                       url.host.find_first_not_of("0123456789.") == std::string::npos;
+  std::unique_ptr<TlsSession> session;
+  if (url.secure) session = TlsSession::Start({url.host, limits.transport.caFile});
+  const auto found = LookupHost(url.host, url.port, limits.deadline, limits.stop);
+  const auto addresses = literal ? found : OfFamily(found, limits.transport.family, url.host);
+  auto socket = SocketConnection::Connect(addresses, limits.deadline, limits.stop);
+  std::unique_ptr<Connection> connection;
+  if (session) {
+    connection = TlsConnection::Open(std::move(socket), std::move(session), limits.deadline);
+  } else {
+    connection = std::make_unique<SocketConnection>(std::move(socket));
+  }
+  connection->SendAll(RequestText(url), limits.deadline);
+  auto reply = ReadHead(*connection, limits.deadline);
+  ReadBody(*connection, limits, reply);
   return reply;
 }
 

@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/http/socket_connection.h"
 #include "platform/rtl/http/url.h"
+#include "platform/rtl/transport_settings.h"
 
 namespace tolvane::http {
 
@@ -19,10 +21,17 @@ struct ExchangeLimits {
   Deadline deadline;  // ends every wait: one request's exchanges all share it
   std::size_t maxBodyBytes;
   std::stop_token stop;  // ends every wait at once when requested
+  TransportSettings transport;
 };
 
-// One GET of url over a connection of its own: looks up the host, connects, sends the
-// request and reads the reply. Interim (1xx) heads are passed over; a head runs to the
+// The addresses of the chosen family, in the order given. Throws EHttpError, naming the
+// family, when none is left.
+std::vector<SocketAddress> OfFamily(const std::vector<SocketAddress>& addresses,
+                                    AddressFamily family, const std::string& host);
+
+// One GET of url over a connection of its own: looks up the host, connects to an address
+// of the family asked for (shaking hands over TLS for https), sends the request and reads
+// the reply. Interim (1xx) heads are passed over; a head runs to the
 // first empty line (CRLF or a bare LF). The body is read as BodyReader frames it (chunks,
 // Content-Length, or up to the close); a server that closes before the head ends leaves
 // no body. Throws EHttpError when the reply is not HTTP (its first line is no status line,

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "platform/exceptions.h"
 #include "platform/rtl/http/exchange.h"
@@ -40,7 +41,19 @@ http::HttpReply Fetch(http::HttpUrl url, const http::ExchangeLimits& limits) {
         return reply;
       case Outcome::Redirect: {
         if (location.empty()) throw EHttpError("Redirect without a Location");
-        url = http::ParseUrl(http::ResolveLocation(url, location), kHttpPort);
+        const AnsiString next = http::ResolveLocation(url, location);
+        auto target = http::ParseUrl(next, kHttpPort);
+        if (url.secure && !target.secure) {
+          throw EHttpError(
+              "Refused a redirect from https to http, which would send the request "
+              "in the clear: " +
+              http::UrlForMessage(next));
+        }
+        // The same server keeps asking for the same credentials.
+        if (target.credentials.empty() && target.SameOrigin(url)) {
+          target.credentials = url.credentials;
+        }
+        url = std::move(target);
         break;
       }
       case Outcome::Repeat:
@@ -55,9 +68,12 @@ http::HttpReply Fetch(http::HttpUrl url, const http::ExchangeLimits& limits) {
 void TNMHTTP::Get(const AnsiString& url) {
   if (busy_) throw EHttpError("Another request is in progress");
   const auto target = http::ParseUrl(url, kHttpPort);
+  if (Transport.family == AddressFamily::Invalid) {
+    throw EHttpError("The address family in the settings is none of ipv4, ipv6 and any");
+  }
   const http::ExchangeLimits limits{
       std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOut), kMaxBodyBytes,
-      wait_.StopToken()};
+      wait_.StopToken(), Transport};
 
   std::optional<http::HttpReply> reply;
   std::exception_ptr error;

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tolvane::http {
+#include "platform/rtl/http/connection.h"
 
-using Deadline = std::chrono::steady_clock::time_point;
+namespace tolvane::http {
 
 // One address of a host in the system's own socket address form, kept as bytes so that
 // this header needs no system header.
@@ -18,14 +18,20 @@ struct SocketAddress {
   std::vector<unsigned char> bytes;
 };
 
-// Every address of host (IPv4 and IPv6) for a stream connection to port. Blocks as long
-// as the system's resolver takes; throws EHttpError when the name does not resolve.
+enum class SocketFamily { IPv4, IPv6, Other };
+
+// Which family an address belongs to.
+SocketFamily FamilyOf(const SocketAddress& address);
+
+// Every address of host (IPv4 and IPv6) for a stream connection to port, in the system's
+// order. Blocks as long as the system's resolver takes; throws EHttpError when the name does
+// not resolve.
 std::vector<SocketAddress> ResolveHost(const std::string& host, int port);
 
 // A connected stream socket whose every wait ends at a deadline; closed when destroyed.
 // Every wait also ends at once, with EHttpError, when the stop given to Connect is
 // requested. All system socket calls of the client live in the one source file behind this.
-class SocketConnection {
+class SocketConnection final : public Connection {
  public:
   // Tries the addresses in turn until one accepts, each for an equal share of the time
   // left, so that one that fails or does not answer in its share gives way to the next.
@@ -37,13 +43,10 @@ class SocketConnection {
   SocketConnection& operator=(SocketConnection&&) = delete;
   SocketConnection(const SocketConnection&) = delete;
   SocketConnection& operator=(const SocketConnection&) = delete;
-  ~SocketConnection();
+  ~SocketConnection() override;
 
-  // Throws EHttpError when the bytes cannot all be sent before the deadline.
-  void SendAll(std::string_view bytes, Deadline deadline);
-  // Waits until some bytes arrive and stores up to size of them; 0 when the peer has closed
-  // the connection. Throws EHttpError on a socket error or when the deadline passes first.
-  std::size_t Receive(char* buffer, std::size_t size, Deadline deadline);
+  void SendAll(std::string_view bytes, Deadline deadline) override;
+  std::size_t Receive(char* buffer, std::size_t size, Deadline deadline) override;
 
  private:
   struct State;  // the socket and what wakes its waits on stop, in the system's own form

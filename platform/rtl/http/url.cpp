@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "platform/exceptions.h"
 
@@ -41,11 +42,16 @@ std::size_t AfterScheme(std::string_view url) {
   return url.starts_with("//") ? 2 : 0;
 }
 
+constexpr char kCredentialsInClear[] =
+    "Credentials in the URL are refused over http, where they would go out in the clear: ";
+
 [[noreturn]] void Refuse(const char* reason, const AnsiString& url) {
   throw EHttpError(reason + UrlForMessage(url));
 }
 
-int ParsePort(std::string_view digits, const AnsiString& url) {
+// credentialsHint: what to say when the URL hides credentials that were not taken as such;
+// null when they were.
+int ParsePort(std::string_view digits, const AnsiString& url, const char* credentialsHint) {
   int port = 0;
   const bool valid = !digits.empty() && digits.size() <= 5 &&
                      std::all_of(digits.begin(), digits.end(),
@@ -55,10 +61,48 @@ int ParsePort(std::string_view digits, const AnsiString& url) {
   }
   if (!valid || port < 1 || port > 65535) {
     // "user:pass/word@host" reads as host "user" and port "pass": say what it is.
-    if (UrlForMessage(url) != url) Refuse("Credentials in the URL are not supported: ", url);
+    if (credentialsHint != nullptr && UrlForMessage(url) != url) Refuse(credentialsHint, url);
     Refuse("Invalid port in URL: ", url);
   }
   return port;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// %XX decoded; a "%" that starts no such pair stays as it is.
+std::string PercentDecoded(std::string_view text) {
+  std::string decoded;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
+    const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+    if (low >= 0) {
+      decoded += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      decoded += text[i];
+    }
+  }
+  return decoded;
+}
+
+std::string Base64(std::string_view bytes) {
+  constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string encoded;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+    encoded += kDigits[(group >> 18) & 63];
+    encoded += kDigits[(group >> 12) & 63];
+    encoded += i + 1 < bytes.size() ? kDigits[(group >> 6) & 63] : '=';
+    encoded += i + 2 < bytes.size() ? kDigits[group & 63] : '=';
+  }
+  return encoded;
 }
 
 std::string BracketedHost(const HttpUrl& url) {
@@ -73,12 +117,22 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
     throw EHttpError("URL holds a control character");
   }
   std::string_view rest = url;
+  bool secure = false;
   const auto scheme = SchemeOf(rest);
   if (!scheme.empty()) {
     const auto lowered = Lowered(scheme);
-    if (lowered == "https") Refuse("https is not supported: ", url);
-    if (lowered != "http") Refuse("Unsupported URL scheme: ", url);
+    if (lowered != "http" && lowered != "https") Refuse("Unsupported URL scheme: ", url);
+    secure = lowered == "https";
     rest.remove_prefix(scheme.size() + 3);
+  }
+
+  HttpUrl parsed;
+  parsed.secure = secure;
+  const auto at = rest.substr(0, std::min(rest.find('/'), rest.find('?'))).rfind('@');
+  if (at != std::string_view::npos) {
+    if (!secure) Refuse(kCredentialsInClear, url);
+    parsed.credentials = PercentDecoded(rest.substr(0, at));
+    rest.remove_prefix(at + 1);
   }
 
   const auto authorityEnd = std::min(rest.find('/'), rest.find('?'));
@@ -86,11 +140,6 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
   const auto target =
       authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
 
-  if (authority.find('@') != std::string_view::npos) {
-    Refuse("Credentials in the URL are not supported: ", url);
-  }
-
-  HttpUrl parsed;
   std::string_view portText;
   bool hasPort = false;
   if (authority.starts_with('[')) {
@@ -110,7 +159,12 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
     if (hasPort) portText = authority.substr(colon + 1);
   }
   if (parsed.host.empty()) Refuse("No host in URL: ", url);
-  parsed.port = hasPort ? ParsePort(portText, url) : defaultPort;
+  parsed.port = hasPort  ? ParsePort(portText, url,
+                                    at != std::string_view::npos ? nullptr
+                                     : secure ? "Credentials in the URL must spell a \"/\" as %2F: "
+                                              : kCredentialsInClear)
+                : secure ? parsed.DefaultPort()
+                         : defaultPort;
 
   // Built by appending: g++ 12 takes "literal" + std::string for an overlapping copy when
   // it inlines it (a false -Wrestrict).
@@ -131,7 +185,7 @@ AnsiString UrlForMessage(std::string_view url) {
 
 std::string HostHeader(const HttpUrl& url) {
   std::string header = BracketedHost(url);
-  if (url.port != 80) {
+  if (url.port != url.DefaultPort()) {
     header += ':';
     header += std::to_string(url.port);
   }
@@ -139,15 +193,18 @@ std::string HostHeader(const HttpUrl& url) {
 }
 
 std::string RequestText(const HttpUrl& url) {
-  return "GET " + url.target + " HTTP/1.0\r\nHost: " + HostHeader(url) + "\r\n\r\n";
+  std::string text = "GET " + url.target + " HTTP/1.0\r\nHost: " + HostHeader(url) + "\r\n";
+  if (!url.credentials.empty()) text += "Authorization: Basic " + Base64(url.credentials) + "\r\n";
+  return text + "\r\n";
 }
 
 AnsiString ResolveLocation(const HttpUrl& base, std::string_view location) {
   if (!SchemeOf(location).empty()) return AnsiString(location);
-  if (location.starts_with("//")) return "http:" + AnsiString(location);
+  const std::string scheme = base.secure ? "https:" : "http:";
+  if (location.starts_with("//")) return scheme + AnsiString(location);
 
   // The port stays explicit, so that a default port other than 80 cannot change it.
-  const std::string origin = "http://" + BracketedHost(base) + ":" + std::to_string(base.port);
+  const std::string origin = scheme + "//" + BracketedHost(base) + ":" + std::to_string(base.port);
   if (location.starts_with('/')) return origin + AnsiString(location);
 
   const std::string_view basePath = std::string_view(base.target).substr(0, base.target.find('?'));

@@ -1,0 +1,52 @@
+#include "platform/rtl/http/tls_connection.h"
+
+#include <array>
+
+#include "platform/exceptions.h"
+
+namespace tolvane::http {
+
+std::unique_ptr<TlsConnection> TlsConnection::Open(SocketConnection socket,
+                                                   std::unique_ptr<TlsSession> session,
+                                                   Deadline deadline) {
+  auto connection = std::make_unique<TlsConnection>(std::move(socket), std::move(session));
+  for (;;) {
+    const bool done = connection->session_->Handshake();
+    connection->Flush(deadline);
+    if (done) return connection;
+    if (!connection->Pull(deadline)) {
+      throw EHttpError("The server closed the connection during the TLS handshake");
+    }
+  }
+}
+
+void TlsConnection::SendAll(std::string_view bytes, Deadline deadline) {
+  session_->Write(bytes);
+  Flush(deadline);
+}
+
+std::size_t TlsConnection::Receive(char* buffer, std::size_t size, Deadline deadline) {
+  for (;;) {
+    std::size_t count = 0;
+    const auto state = session_->Read(buffer, size, count);
+    // Reading may answer the server (a key update), which must not wait for a send.
+    Flush(deadline);
+    if (state == TlsSession::ReadState::Data) return count;
+    if (state == TlsSession::ReadState::Closed || !Pull(deadline)) return 0;
+  }
+}
+
+void TlsConnection::Flush(Deadline deadline) {
+  const std::string output = session_->TakeOutput();
+  if (!output.empty()) socket_.SendAll(output, deadline);
+}
+
+bool TlsConnection::Pull(Deadline deadline) {
+  std::array<char, 16 * 1024> chunk;
+  const auto count = socket_.Receive(chunk.data(), chunk.size(), deadline);
+  if (count == 0) return false;
+  session_->Feed(std::string_view(chunk.data(), count));
+  return true;
+}
+
+}  // namespace tolvane::http

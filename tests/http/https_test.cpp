@@ -1,0 +1,369 @@
+// The client over TLS against a loopback server with certificates made for the test: what
+// verifies, what does not and why, and servers that misbehave in the handshake.
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/rtl/blocking_wait.h"
+#include "platform/rtl/nmhttp.h"
+#include "tests/support/case_name.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/test_pki.h"
+#include "tests/support/tls_test_server.h"
+
+namespace tolvane {
+namespace {
+
+using test::LoopbackServer;
+using test::TestPki;
+using test::TlsTestServer;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kShortTimeOut = 1500ms;
+constexpr auto kMargin = 2s;
+
+const std::string kOk = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok";
+
+// A client, a folder, and certificates of the test's own.
+class HttpsTest : public testing::Test {
+ protected:
+  HttpsTest() {
+    http.OnSuccess = [this](CmdType) { ++successes; };
+    http.OnFailure = [this](CmdType) { ++failures; };
+  }
+
+  TlsTestServer& Serve(const TestPki::Leaf& leaf, TlsTestServer::Handler handler,
+                       int maxVersion = 0) {
+    const auto files = pki.Make("server", leaf);
+    TlsTestServer::Options options;
+    options.certificateFile = files.certificate;
+    options.keyFile = files.key;
+    options.maxVersion = maxVersion;
+    if (maxVersion != 0) options.minVersion = maxVersion;
+    return server.emplace(options, std::move(handler));
+  }
+  TlsTestServer& ServeLocalhost(std::string reply = kOk) {
+    return Serve({.subject = "localhost"}, [reply](const std::string&) { return reply; });
+  }
+  std::string LocalhostUrl(const TlsTestServer& s, const std::string& target = "/") const {
+    return "https://localhost:" + std::to_string(s.Port()) + target;
+  }
+  void TrustTestCa() { http.Transport.caFile = pki.CaFile(); }
+
+  // What the Get threw, with its kind; nothing when it did not throw.
+  struct Thrown {
+    std::string message;
+    bool certificate = false;
+  };
+  std::optional<Thrown> GetError(const std::string& url) {
+    try {
+      http.Get(url);
+    } catch (const EHttpCertificateError& error) {
+      return Thrown{error.what(), true};
+    } catch (const EHttpError& error) {
+      return Thrown{error.what(), false};
+    }
+    return std::nullopt;
+  }
+
+  test::ScratchDir dir;
+  TestPki pki{dir.path().string()};
+  TBlockingWait wait;
+  TNMHTTP http{wait};
+  int successes = 0;
+  int failures = 0;
+  std::optional<TlsTestServer> server;
+};
+
+struct VerifyCase {
+  const char* name;
+  TestPki::Leaf leaf;
+  const char* urlHost;  // "localhost" or an address
+  bool trustCa;
+  const char* cause;  // empty: the Get succeeds
+};
+
+void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.name; }
+
+class VerifyTest : public HttpsTest, public testing::WithParamInterface<VerifyCase> {};
+
+TEST_P(VerifyTest, VerifiesTheChainAndTheName) {
+  const VerifyCase& c = GetParam();
+  const auto& s = Serve(c.leaf, [](const std::string&) { return kOk; });
+  if (c.trustCa) TrustTestCa();
+  const auto error =
+      GetError(std::string("https://") + c.urlHost + ":" + std::to_string(s.Port()) + "/");
+  if (std::string(c.cause).empty()) {
+    EXPECT_FALSE(error) << error->message;
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(http.Body, "ok");
+    return;
+  }
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->certificate) << error->message;
+  EXPECT_NE(error->message.find(c.cause), std::string::npos) << error->message;
+  EXPECT_TRUE(s.RequestHeads().empty());
+  EXPECT_EQ(successes + failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, VerifyTest,
+    testing::Values(
+        VerifyCase{"ValidName", {.subject = "localhost"}, "localhost", true, ""},
+        VerifyCase{"ValidAddress", {.subject = "127.0.0.1"}, "127.0.0.1", true, ""},
+        VerifyCase{"Expired",
+                   {.subject = "localhost", .validFromDays = -30, .validToDays = -1},
+                   "localhost",
+                   true,
+                   "has expired"},
+        VerifyCase{"NotYetValid",
+                   {.subject = "localhost", .validFromDays = 1, .validToDays = 30},
+                   "localhost",
+                   true,
+                   "not yet valid"},
+        VerifyCase{
+            "WrongName", {.subject = "other.test"}, "localhost", true, "does not name this host"},
+        VerifyCase{
+            "WrongAddress", {.subject = "127.0.0.2"}, "127.0.0.1", true, "does not name this host"},
+        VerifyCase{"NameForAnAddress",
+                   {.subject = "localhost"},
+                   "127.0.0.1",
+                   true,
+                   "does not name this host"},
+        VerifyCase{"SelfSigned",
+                   {.subject = "localhost", .selfSigned = true},
+                   "localhost",
+                   true,
+                   "self-signed"},
+        VerifyCase{"IssuerNotTrusted",
+                   {.subject = "localhost"},
+                   "localhost",
+                   false,
+                   "issuer is not trusted"}),
+    testing::PrintToStringParamName());
+
+// The system's store, as a hashed folder of certificates, here one of the test's own.
+TEST_F(HttpsTest, TrustsTheSystemStoreWithoutACaFile) {
+  const auto& s = ServeLocalhost();
+  const std::string store = dir / "store";
+  std::filesystem::create_directory(store);
+  FILE* file = std::fopen(pki.CaFile().c_str(), "r");
+  ASSERT_NE(file, nullptr);
+  X509* ca = PEM_read_X509(file, nullptr, nullptr, nullptr);
+  std::fclose(file);
+  ASSERT_NE(ca, nullptr);
+  char hashed[16];
+  std::snprintf(hashed, sizeof hashed, "%08lx.0", X509_subject_name_hash(ca));
+  X509_free(ca);
+  std::filesystem::copy_file(pki.CaFile(), store + "/" + hashed);
+  const char* variable = X509_get_default_cert_dir_env();
+  const char* before = std::getenv(variable);
+  const std::optional<std::string> saved =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  ::setenv(variable, store.c_str(), 1);
+  const auto error = GetError(LocalhostUrl(s));
+  if (saved) {
+    ::setenv(variable, saved->c_str(), 1);
+  } else {
+    ::unsetenv(variable);
+  }
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(http.Body, "ok");
+}
+
+TEST_F(HttpsTest, SendsTheAddressByteForByteWithTheHostAndCredentials) {
+  const auto& s = ServeLocalhost();
+  TrustTestCa();
+  const std::string host = "localhost:" + std::to_string(s.Port());
+  http.Get("https://us%65r:p%40ss@" + host + "/c.cgi?get=a b&\x93\xfa");
+  http.Get("https://" + host + "/plain");
+  const std::vector<std::string> expected = {
+      // "user:p@ss" in base64
+      "GET /c.cgi?get=a b&\x93\xfa HTTP/1.0\r\nHost: " + host +
+          "\r\nAuthorization: Basic dXNlcjpwQHNz\r\n\r\n",
+      "GET /plain HTTP/1.0\r\nHost: " + host + "\r\n\r\n"};
+  EXPECT_EQ(s.RequestHeads(), expected);
+}
+
+TEST_F(HttpsTest, CredentialsNeverReachAMessage) {
+  const auto& s = Serve({.subject = "other.test"}, [](const std::string&) { return kOk; });
+  TrustTestCa();
+  const auto error = GetError("https://user:secret@localhost:" + std::to_string(s.Port()) + "/");
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->message.find("secret"), std::string::npos) << error->message;
+  const auto plain = GetError("http://user:secret@localhost:1/");
+  ASSERT_TRUE(plain);
+  EXPECT_NE(plain->message.find("in the clear"), std::string::npos) << plain->message;
+  EXPECT_EQ(plain->message.find("secret"), std::string::npos) << plain->message;
+}
+
+TEST_F(HttpsTest, ChunkedBodiesAndTheBodyBoundHoldOverTls) {
+  const auto& s = ServeLocalhost(
+      "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\n1.2\r\n4\r\n.3.4\r\n0\r\n\r\n");
+  TrustTestCa();
+  http.Get(LocalhostUrl(s));
+  EXPECT_EQ(http.Body, "1.2.3.4");
+  server.reset();
+  const auto& big =
+      ServeLocalhost("HTTP/1.0 200 OK\r\n\r\n" + std::string(TNMHTTP::kMaxBodyBytes + 1, 'x'));
+  EXPECT_TRUE(GetError(LocalhostUrl(big)));
+}
+
+TEST_F(HttpsTest, ARedirectFromHttpToHttpsIsFollowed) {
+  const auto& secure = ServeLocalhost();
+  TrustTestCa();
+  LoopbackServer plain(LoopbackServer::Respond(
+      "HTTP/1.0 302 Found\r\nLocation: " + LocalhostUrl(secure, "/to") + "\r\n\r\n"));
+  http.Get(plain.BaseUrl() + "/from");
+  EXPECT_EQ(successes, 1);
+  EXPECT_EQ(http.Body, "ok");
+  ASSERT_EQ(secure.RequestHeads().size(), 1u);
+  EXPECT_TRUE(secure.RequestHeads()[0].starts_with("GET /to HTTP/1.0\r\n"));
+}
+
+TEST_F(HttpsTest, ARedirectWithinTheServerKeepsTheCredentials) {
+  int served = 0;
+  const auto& s = Serve({.subject = "localhost"}, [&served](const std::string&) {
+    return ++served == 1 ? "HTTP/1.0 302 Found\r\nLocation: /next\r\n\r\n" : kOk;
+  });
+  TrustTestCa();
+  http.Get("https://u:p@localhost:" + std::to_string(s.Port()) + "/first");
+  ASSERT_EQ(s.RequestHeads().size(), 2u);
+  EXPECT_NE(s.RequestHeads()[1].find("Authorization: Basic dTpw\r\n"), std::string::npos);
+}
+
+TEST_F(HttpsTest, ARedirectFromHttpsToHttpIsRefused) {
+  LoopbackServer plain(LoopbackServer::Respond(kOk));
+  const auto& s =
+      ServeLocalhost("HTTP/1.0 302 Found\r\nLocation: " + plain.BaseUrl() + "/clear\r\n\r\n");
+  TrustTestCa();
+  const auto error = GetError(LocalhostUrl(s));
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->message.find("from https to http"), std::string::npos) << error->message;
+  EXPECT_TRUE(plain.RequestHeads().empty());
+}
+
+TEST_F(HttpsTest, AMissingOrEmptyCaFileIsAnError) {
+  const auto& s = ServeLocalhost();
+  const std::string url = LocalhostUrl(s);
+  struct Case {
+    std::string file;
+    std::string contents;  // none written when empty
+    const char* cause;
+  };
+  const std::vector<Case> cases = {
+      {dir / "missing.pem", "", "Cannot read the CA file"},
+      {dir / "empty.pem", "\n", "holds no certificate"},
+      {dir / "text.pem", "not a certificate\n", "holds no certificate"},
+      {dir / "damaged.pem", "-----BEGIN CERTIFICATE-----\nAAAA\n-----END CERTIFICATE-----\n",
+       "damaged"},
+  };
+  for (const Case& c : cases) {
+    if (!c.contents.empty()) test::WriteFileBytes(c.file, c.contents);
+    http.Transport.caFile = c.file;
+    const auto error = GetError(url);
+    ASSERT_TRUE(error) << c.file;
+    EXPECT_TRUE(error->certificate) << c.file;
+    EXPECT_NE(error->message.find(c.cause), std::string::npos) << error->message;
+  }
+  EXPECT_TRUE(s.RequestHeads().empty());
+}
+
+struct OldProtocolCase {
+  const char* name;
+  int version;
+};
+
+class OldProtocolTest : public HttpsTest, public testing::WithParamInterface<OldProtocolCase> {};
+
+TEST_P(OldProtocolTest, IsRefused) {
+  const auto& s = Serve(
+      {.subject = "localhost"}, [](const std::string&) { return kOk; }, GetParam().version);
+  TrustTestCa();
+  const auto error = GetError(LocalhostUrl(s));
+  ASSERT_TRUE(error);
+  EXPECT_FALSE(error->certificate) << error->message;
+  EXPECT_TRUE(s.RequestHeads().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, OldProtocolTest,
+                         testing::Values(OldProtocolCase{"Tls10", TLS1_VERSION},
+                                         OldProtocolCase{"Tls11", TLS1_1_VERSION}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+struct HandshakeFault {
+  const char* name;
+  TlsTestServer::Mode mode;
+  bool plainUrl;  // the client speaks http to a TLS server
+  const char* cause;
+};
+
+void PrintTo(const HandshakeFault& c, std::ostream* os) { *os << c.name; }
+
+class HandshakeFaultTest : public HttpsTest, public testing::WithParamInterface<HandshakeFault> {};
+
+TEST_P(HandshakeFaultTest, EndsInAnErrorWithinTheBound) {
+  const HandshakeFault& c = GetParam();
+  const auto files = pki.Make("server", {.subject = "localhost"});
+  TlsTestServer s({.mode = c.mode, .certificateFile = files.certificate, .keyFile = files.key},
+                  [](const std::string&) { return "HTTP/1.0 400 Bad Request\r\n\r\n"; });
+  TrustTestCa();
+  http.TimeOut = static_cast<int>(kShortTimeOut.count());
+  const std::string url =
+      (c.plainUrl ? "http://localhost:" : "https://localhost:") + std::to_string(s.Port()) + "/";
+  const auto start = Clock::now();
+  const auto error = GetError(url);
+  EXPECT_LT(Clock::now() - start, kShortTimeOut + kMargin);
+  ASSERT_TRUE(error);
+  EXPECT_FALSE(error->certificate);
+  EXPECT_NE(error->message.find(c.cause), std::string::npos) << error->message;
+  EXPECT_EQ(successes + failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HandshakeFaultTest,
+    testing::Values(HandshakeFault{"Stalls", TlsTestServer::Mode::Stall, false, "Timed out"},
+                    HandshakeFault{"Drips", TlsTestServer::Mode::Drip, false, "Timed out"},
+                    HandshakeFault{"ClosesInTheHandshake", TlsTestServer::Mode::CloseAtOnce, false,
+                                   "closed the connection during the TLS handshake"},
+                    HandshakeFault{"AnswersHttpsInPlain", TlsTestServer::Mode::PlainReply, false,
+                                   "TLS handshake failed"},
+                    HandshakeFault{"TlsServerGetsPlainHttp", TlsTestServer::Mode::Tls, true, ""}),
+    testing::PrintToStringParamName());
+
+TEST_F(HttpsTest, AStopEndsAHandshakeAtOnce) {
+  const auto files = pki.Make("server", {.subject = "localhost"});
+  TlsTestServer s({.mode = TlsTestServer::Mode::Stall,
+                   .certificateFile = files.certificate,
+                   .keyFile = files.key},
+                  [](const std::string&) { return std::string(); });
+  std::stop_source stop;
+  TBlockingWait stoppable(stop.get_token());
+  TNMHTTP client(stoppable);
+  client.TimeOut = 20000;
+  std::jthread stopper([&stop] {
+    std::this_thread::sleep_for(300ms);
+    stop.request_stop();
+  });
+  const auto start = Clock::now();
+  EXPECT_THROW(client.Get(LocalhostUrl(s)), EHttpError);
+  EXPECT_LT(Clock::now() - start, 300ms + kMargin);
+}
+
+}  // namespace
+}  // namespace tolvane

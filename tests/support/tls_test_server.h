@@ -1,0 +1,68 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tolvane::test {
+
+// A server on a loopback address for the tests of https: it speaks TLS with the certificate
+// it is given, or misbehaves in the handshake as its mode says.
+class TlsTestServer {
+ public:
+  enum class Mode {
+    Tls,          // a TLS handshake, then the request head and the handler's reply
+    CloseAtOnce,  // closes as soon as the client's first bytes arrive
+    Stall,        // takes the client's bytes and never answers
+    Drip,         // answers with the start of a TLS record, one byte every 100 ms
+    PlainReply,   // answers the client's first bytes with the handler's reply, in plain
+  };
+  struct Options {
+    Mode mode = Mode::Tls;
+    std::string certificateFile;  // PEM, the chain after the leaf
+    std::string keyFile;
+    int minVersion = 0;  // OpenSSL's version numbers; 0 for its defaults
+    int maxVersion = 0;
+    std::string bindAddress = "127.0.0.1";  // or "::1"
+  };
+  // The reply bytes for a request head.
+  using Handler = std::function<std::string(const std::string& requestHead)>;
+
+  // Binds an ephemeral port and serves every connection on its own thread. Throws
+  // std::runtime_error when it cannot.
+  TlsTestServer(Options options, Handler handler);
+  ~TlsTestServer();  // stops, wakes every connection and joins them
+  TlsTestServer(const TlsTestServer&) = delete;
+  TlsTestServer& operator=(const TlsTestServer&) = delete;
+
+  int Port() const { return port_; }
+  // "https://127.0.0.1:PORT" or "https://[::1]:PORT".
+  std::string BaseUrl() const;
+  std::vector<std::string> RequestHeads() const;
+  // What ended each handshake that failed, in OpenSSL's words.
+  std::vector<std::string> HandshakeFailures() const;
+
+ private:
+  struct Context;
+  void Accept();
+  void Serve(int socket);
+  // Waits until the socket is readable; false when the server stops or a bound passes first.
+  bool WaitReadable(int socket, std::chrono::milliseconds bound) const;
+
+  Options options_;
+  Handler handler_;
+  Context* context_ = nullptr;
+  int listening_ = -1;
+  int port_ = 0;
+  int stopPipe_[2] = {-1, -1};
+  std::thread acceptor_;
+  std::vector<std::thread> servers_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> heads_;
+  std::vector<std::string> failures_;
+};
+
+}  // namespace tolvane::test
