@@ -111,15 +111,18 @@ save_name alice "$settings" as_user
 [ ! -e /usr/bin/tolvane.ini ] || fail "a settings file beside the installed program"
 
 # Root may write /usr/bin, yet keeps its settings as every user does: a file there would be
-# read by every other user's programs.
+# read by every other user's programs. Its file is where its environment's XDG_CONFIG_HOME
+# says, not in its home's .config.
 root_home="$work/root-home"
+root_config="$work/root-config"
 mkdir -p "$root_home"
 mkdir -m 700 "$work/root-runtime"
 as_root() {
-  env -i PATH=/usr/bin:/bin HOME="$root_home" XDG_RUNTIME_DIR="$work/root-runtime" \
-    DISPLAY="${DISPLAY:-}" LANG=C.UTF-8 "$@"
+  env -i PATH=/usr/bin:/bin HOME="$root_home" XDG_CONFIG_HOME="$root_config" \
+    XDG_RUNTIME_DIR="$work/root-runtime" DISPLAY="${DISPLAY:-}" LANG=C.UTF-8 "$@"
 }
-save_name bob "$root_home/.config/tolvane/tolvane.ini" as_root
+save_name bob "$root_config/tolvane/tolvane.ini" as_root
+[ ! -e "$root_home/.config/tolvane/tolvane.ini" ] || fail "root's window ignored XDG_CONFIG_HOME"
 [ ! -e /usr/bin/tolvane.ini ] && [ ! -e /usr/bin/tolvane.ini.lock ] ||
   fail "root's window wrote beside the installed program"
 # The command line reads the same file: its name is there, its check URL is not.
