@@ -160,6 +160,10 @@ TEST(MayWriteSettingsFileWin32Test, FollowsTheFolderAndTheReadOnlyAttribute) {
   EXPECT_FALSE(MayWriteSettingsFile(file));
   SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_FALSE(MayWriteSettingsFile(Cp932(folder.path() / "missing/tolvane.ini")));
+  // A folder in the file's place is judged by the folder it lies in, as on Linux: the
+  // window then says it is no settings file rather than going elsewhere without a word.
+  fs::create_directory(folder.path() / "odd.ini");
+  EXPECT_TRUE(MayWriteSettingsFile(Cp932(folder.path() / "odd.ini")));
 }
 
 }  // namespace
