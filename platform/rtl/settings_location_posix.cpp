@@ -8,8 +8,7 @@
 #include <system_error>
 
 #include "platform/rtl/settings_location.h"
-
-#include "platform/rtl/ini_file_io.h"
+#include "platform/rtl/settings_seed.h"
 
 namespace tolvane::rtl {
 namespace fs = std::filesystem;
@@ -37,19 +36,6 @@ void MakeFolders(const fs::path& folder) {
   if (folder.empty() || fs::exists(folder, error) || error) return;
   MakeFolders(folder.parent_path());
   ::mkdir(folder.c_str(), 0700);
-}
-
-// The seed's text in the user's own new file, read with the checks of every read (a FIFO is
-// never waited on, a device or a huge file never read) and written by the one crash-safe
-// replace, with the user's own permissions rather than the seed's read-only ones. A user's
-// file that appeared meanwhile is kept.
-bool CopySeed(const std::string& seed, const std::string& file) {
-  const IniFileContents contents = ReadIniFile(seed);
-  if (contents.state == IniFileState::Missing) return true;
-  if (contents.state != IniFileState::Read) return false;
-  ReplaceIniFile(
-      file, [&](const AnsiString& current) { return current.empty() ? contents.text : current; });
-  return true;
 }
 
 }  // namespace
@@ -80,7 +66,7 @@ bool PrepareSettingsFile(const SettingsChoice& choice) {
   MakeFolders(fs::path(choice.file).parent_path());
   std::error_code error;
   if (choice.seed.empty() || fs::exists(choice.file, error)) return true;
-  return CopySeed(choice.seed, choice.file);
+  return CopySettingsSeed(choice.seed, choice.file);
 }
 
 const std::string& SettingsFileToRead(const SettingsChoice& choice) {

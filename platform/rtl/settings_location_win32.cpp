@@ -5,8 +5,8 @@
 
 #include "platform/rtl/cp932_path.h"
 #include "platform/rtl/cp932_wide.h"
-#include "platform/rtl/ini_file_io.h"
 #include "platform/rtl/settings_location.h"
+#include "platform/rtl/settings_seed.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -72,17 +72,6 @@ void MakeFolders(const std::wstring& folder) {
   CreateDirectoryW(folder.c_str(), nullptr);
 }
 
-// The seed's text in the user's own new file, read with the checks of every read and
-// written by the one crash-safe replace. A user's file that appeared meanwhile is kept.
-bool CopySeed(const std::string& seed, const std::string& file) {
-  const IniFileContents contents = ReadIniFile(seed);
-  if (contents.state == IniFileState::Missing) return true;
-  if (contents.state != IniFileState::Read) return false;
-  ReplaceIniFile(
-      file, [&](const AnsiString& current) { return current.empty() ? contents.text : current; });
-  return true;
-}
-
 }  // namespace
 
 SettingsEnvironment ThisProcess() {
@@ -107,7 +96,7 @@ bool PrepareSettingsFile(const SettingsChoice& choice) {
   const size_t separator = file.find_last_of(L"\\/");
   if (separator != std::wstring::npos) MakeFolders(file.substr(0, separator));
   if (choice.seed.empty() || Exists(choice.file)) return true;
-  return CopySeed(choice.seed, choice.file);
+  return CopySettingsSeed(choice.seed, choice.file);
 }
 
 const std::string& SettingsFileToRead(const SettingsChoice& choice) {
