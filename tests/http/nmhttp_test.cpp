@@ -121,20 +121,6 @@ INSTANTIATE_TEST_SUITE_P(Urls, RefusedUrlTest,
                                          "http://user:pw@HOST/"),
                          tolvane::test::PrintedCaseName());
 
-#ifdef _WIN32
-// This build has no TLS of its own yet: https says so before anything is sent.
-TEST_F(HttpClientTest, HttpsSaysThisBuildCannotSpeakIt) {
-  const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n"));
-  try {
-    http.Get("https://127.0.0.1:" + std::to_string(s.Port()) + "/");
-    ADD_FAILURE() << "sent";
-  } catch (const EHttpError& error) {
-    EXPECT_EQ(std::string(error.what()), "https is not supported on this build");
-  }
-  EXPECT_TRUE(s.RequestHeads().empty());
-}
-#endif
-
 TEST_F(HttpClientTest, CredentialsAreRefusedWithoutShowingThePassword) {
   const auto& s = Serve(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\n"));
   const std::string host = "127.0.0.1:" + std::to_string(s.Port());

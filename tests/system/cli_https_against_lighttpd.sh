@@ -7,53 +7,21 @@ cli=$1
 start_service
 backend=${service_url#http://}
 backend_host=${backend%%/*}
-service_path=/${backend#*/}
 
 # A certificate authority of this test and a certificate for localhost and 127.0.0.1.
 pki="$work/pki"
-mkdir -p "$pki"
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
-  -subj "/CN=Test CA" -addext "basicConstraints=critical,CA:TRUE" \
-  -keyout "$pki/ca.key" -out "$pki/ca.pem" 2>/dev/null
-openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=localhost" \
-  -keyout "$pki/server.key" -out "$pki/server.csr" 2>/dev/null
-printf 'subjectAltName=DNS:localhost,IP:127.0.0.1\nextendedKeyUsage=serverAuth\n' >"$pki/ext"
-openssl x509 -req -in "$pki/server.csr" -CA "$pki/ca.pem" -CAkey "$pki/ca.key" \
-  -CAcreateserial -days 2 -extfile "$pki/ext" -out "$pki/server.crt" 2>/dev/null
-cat "$pki/server.crt" "$pki/server.key" >"$pki/server.pem"
+make_test_ca "$pki"
+make_test_leaf "$pki" server DNS:localhost,IP:127.0.0.1
 printf 'alice:s3cret\n' >"$pki/users"
-
-for attempt in 1 2 3 4 5; do
-  port=$((20000 + RANDOM % 40000))
-  cat >"$work/lighttpd-tls.conf" <<CONF
-server.modules = ("mod_openssl", "mod_auth", "mod_authn_file", "mod_proxy")
-server.bind = "127.0.0.1"
-server.port = $port
-server.document-root = "$work"
-server.errorlog = "$work/lighttpd-tls-error.log"
-ssl.engine = "enable"
-ssl.pemfile = "$pki/server.pem"
-proxy.server = ("" => (("host" => "${backend_host%:*}", "port" => ${backend_host##*:})))
-auth.backend = "plain"
-auth.backend.plain.userfile = "$pki/users"
-\$HTTP["url"] =~ "^/locked/" {
+EXTRA_TLS_CONF='auth.backend = "plain"
+auth.backend.plain.userfile = "'"$pki/users"'"
+$HTTP["url"] =~ "^/locked/" {
   auth.require = ("" => ("method" => "basic", "realm" => "t", "require" => "valid-user"))
 }
-proxy.header = ("map-urlpath" => ("/locked/" => "/"))
-CONF
-  lighttpd -D -f "$work/lighttpd-tls.conf" &
-  pid=$!
-  # The service answers a name it does not know with 404, through the proxy too.
-  if wait_for "[ \"\$(curl -s -o /dev/null -w '%{http_code}' --cacert '$pki/ca.pem' 'https://localhost:$port$service_path?get=probe')\" = 404 ]" 50 &&
-    kill -0 "$pid" 2>/dev/null; then
-    pids+=("$pid")
-    break
-  fi
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  port=
-done
-[ -n "$port" ] || { echo "lighttpd with TLS did not start" >&2; cat "$work/lighttpd-tls-error.log" >&2; exit 1; }
+proxy.header = ("map-urlpath" => ("/locked/" => "/"))'
+start_tls_front "$pki/server.pem"
+port=${tls_ports[0]}
+service_path=$tls_path
 url="https://localhost:$port$service_path"
 
 fail() { echo "$1: $(cat "$work/out" "$work/err" 2>/dev/null)" >&2; exit 1; }

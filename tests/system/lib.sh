@@ -170,6 +170,105 @@ start_service() {
   return 1
 }
 
+# A certificate authority of the test's own in DIR: DIR/ca.pem, and what openssl ca needs to
+# sign with it.
+make_test_ca() {
+  local dir=$1
+  mkdir -p "$dir/issued"
+  : >"$dir/index.txt"
+  echo 1000 >"$dir/serial"
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+    -subj "/CN=Test CA" -addext "basicConstraints=critical,CA:TRUE" \
+    -keyout "$dir/ca.key" -out "$dir/ca.pem" 2>/dev/null
+  cat >"$dir/ca.conf" <<CONF
+[ca]
+default_ca = test
+[test]
+database = $dir/index.txt
+new_certs_dir = $dir/issued
+serial = $dir/serial
+certificate = $dir/ca.pem
+private_key = $dir/ca.key
+default_md = sha256
+policy = any
+unique_subject = no
+[any]
+commonName = supplied
+CONF
+}
+
+# A server certificate: make_test_leaf DIR NAME SUBJECT_ALT_NAMES [FROM TO | self-signed]
+# writes DIR/NAME.pem, the certificate and its key as lighttpd takes them. FROM and TO are
+# date's words ("-1 day", "+2 days"); without them it is valid from yesterday for a month.
+make_test_leaf() {
+  local dir=$1 name=$2 names=$3 from=${4:--1 day} to=${5:-+30 days} cn
+  cn=${names%%,*}
+  cn=${cn#*:}
+  if [ "$from" = self-signed ]; then
+    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+      -subj "/CN=$cn" -addext "subjectAltName=$names" -addext "extendedKeyUsage=serverAuth" \
+      -keyout "$dir/$name.key" -out "$dir/$name.crt" 2>/dev/null
+  else
+    openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=$cn" \
+      -keyout "$dir/$name.key" -out "$dir/$name.csr" 2>/dev/null
+    printf 'subjectAltName=%s\nextendedKeyUsage=serverAuth\n' "$names" >"$dir/$name.ext"
+    openssl ca -batch -config "$dir/ca.conf" -in "$dir/$name.csr" -out "$dir/$name.crt" \
+      -startdate "$(date -u -d "$from" +%Y%m%d%H%M%SZ)" \
+      -enddate "$(date -u -d "$to" +%Y%m%d%H%M%SZ)" -extfile "$dir/$name.ext" 2>/dev/null
+  fi
+  cat "$dir/$name.crt" "$dir/$name.key" >"$dir/$name.pem"
+}
+
+# lighttpd with TLS in front of the service (start_service first), on one port for each
+# certificate given: start_tls_front PEM[|OPENSSL_CONF_COMMANDS] … sets tls_ports, in the
+# order given, and tls_path, the service's path. EXTRA_TLS_CONF, when set, is added to the
+# configuration. The first port must answer as the service does, with DIR/ca.pem trusted.
+start_tls_front() {
+  local backend=${service_url#http://} backend_host attempt base i pid spec pem commands
+  backend_host=${backend%%/*}
+  tls_path=/${backend#*/}
+  for attempt in 1 2 3 4 5; do
+    base=$((20000 + RANDOM % 40000))
+    tls_ports=()
+    {
+      cat <<CONF
+server.modules = ("mod_openssl", "mod_auth", "mod_authn_file", "mod_proxy")
+server.bind = "127.0.0.1"
+server.port = $base
+server.document-root = "$work"
+server.errorlog = "$work/lighttpd-tls-error.log"
+proxy.server = ("" => (("host" => "${backend_host%:*}", "port" => ${backend_host##*:})))
+${EXTRA_TLS_CONF:-}
+CONF
+      i=0
+      for spec in "$@"; do
+        pem=${spec%%|*}
+        commands=
+        [ "$spec" = "$pem" ] || commands=${spec#*|}
+        tls_ports+=($((base + i)))
+        printf '$SERVER["socket"] == "127.0.0.1:%s" {\n  ssl.engine = "enable"\n  ssl.pemfile = "%s"\n' \
+          $((base + i)) "$pem"
+        [ -z "$commands" ] || printf '  ssl.openssl.ssl-conf-cmd = (%s)\n' "$commands"
+        printf '}\n'
+        i=$((i + 1))
+      done
+    } >"$work/lighttpd-tls.conf"
+    lighttpd -D -f "$work/lighttpd-tls.conf" &
+    pid=$!
+    # The service answers a name it does not know with 404, through the proxy too.
+    if wait_for "[ \"\$(curl -s -o /dev/null -w '%{http_code}' --cacert '$(dirname "${1%%|*}")/ca.pem' 'https://localhost:$base$tls_path?get=probe')\" = 404 ]" 50 &&
+      kill -0 "$pid" 2>/dev/null; then
+      pids+=("$pid")
+      return 0
+    fi
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  echo "lighttpd with TLS did not start:" >&2
+  cat "$work/lighttpd-tls-error.log" >&2 2>/dev/null || true
+  return 1
+}
+
 # Starts Xvfb on a free display with a window manager; exports DISPLAY.
 start_desktop() {
   unset QT_QPA_PLATFORM
