@@ -72,5 +72,5 @@ printf 'not a certificate\n' >"$work/empty.pem"
 expect "a CA file without a certificate" 2 "holds no certificate" \
   "https://localhost:$valid$tls_path" --ca-file 'Z:'"${work//\//\\}"'\empty.pem'
 
-[ "$failures" = 0 ] || { [ -z "${KEEP:-}" ] || sleep 600; exit 1; }
+[ "$failures" = 0 ] || exit 1
 echo "tolvane-cli.exe over https under Wine: ok"
