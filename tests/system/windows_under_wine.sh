@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Tolvane.exe under Wine on a desktop with a window manager and a notification area,
 # against the registration service on 127.0.0.1: manual Set and Get by clicking, the settings file
-# written at close, the unattended start sending its pair at once with only its icon, and
-# tolvane-cli.exe set/get. A screenshot of the window is kept among the artefacts.
+# written at close, the unattended start sending its pair at once over https with only its
+# icon, and tolvane-cli.exe set/get. A screenshot of the window is kept among the artefacts.
 # Usage: windows_under_wine.sh TOLVANE_EXE TOLVANE_CLI_EXE|- ARTEFACT_DIR WINE_PREFIX
 # The prefix is made on first use and kept between runs; it serves no other tests, since a
 # prefix for windows without a display would not show them here.
@@ -86,9 +86,18 @@ for expected in "Username=alice" "CheckURL=$service_url"; do
   grep -qF "$expected" "$ini" || { echo "settings lack $expected:" >&2; cat "$ini" >&2; exit 1; }
 done
 
-# --- The unattended start: the pair at once, only the icon. ---
+# --- The unattended start over https: the pair at once, only the icon. ---
+# lighttpd with TLS in front of the service; its certificate authority is named by the
+# settings file, as a user of a self-hosted service names it.
+pki="$work/pki"
+make_test_ca "$pki"
+make_test_leaf "$pki" server DNS:localhost
+start_tls_front "$pki/server.pem"
+sed -i 's|^\[System\]\r$|&\nCAFile=Z:'"${pki//\//\\\\}"'\\ca.pem\r|' "$ini"
+grep -q '^CAFile=Z:' "$ini" || { echo "no CA file in the settings:" >&2; cat "$ini" >&2; exit 1; }
 started=$(queries | wc -l)
-run_windows "$app/Tolvane.exe" /I1 /Nalice "/U$service_url" >"$work/unattended.log" 2>&1 &
+run_windows "$app/Tolvane.exe" /I1 /Nalice "/Uhttps://localhost:${tls_ports[0]}$tls_path" \
+  >"$work/unattended.log" 2>&1 &
 unattended_pid=$!
 pids+=("$unattended_pid")
 wait_for "[ \$(queries | tail -n +$((started + 1)) | grep -c alice) -ge 2 ]" 600
