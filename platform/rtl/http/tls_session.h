@@ -23,7 +23,7 @@ class TlsSession {
   // Starts a client session that verifies the server's chain against the system's trust
   // store and peer.caFile, its name or address against peer.host, sends the name (not an
   // address) as SNI, and speaks TLS 1.2 at least. Throws EHttpCertificateError when the
-  // CA file cannot be read or holds no certificate, EHttpError when there is no TLS here.
+  // CA file cannot be read or holds no certificate, EHttpError when TLS cannot start.
   static std::unique_ptr<TlsSession> Start(const TlsPeer& peer);
 
   // Bytes that came from the server.
