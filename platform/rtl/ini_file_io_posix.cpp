@@ -43,11 +43,6 @@ IniSaveFault FaultOf(int error) {
   }
 }
 
-bool Fail(IniSaveFault& fault, IniSaveFault why) {
-  fault = why;
-  return false;
-}
-
 // Reads what an open regular file holds, up to one byte past the bound.
 IniFileContents ReadOpenFile(int fd, size_t sizeHint) {
   IniFileContents contents{IniFileState::Read, AnsiString()};

@@ -47,11 +47,6 @@ IniSaveFault FaultOf(DWORD error) {
   }
 }
 
-bool Fail(IniSaveFault& fault, IniSaveFault why) {
-  fault = why;
-  return false;
-}
-
 // A regular file: on a disk and no folder (device names such as CON or NUL are not).
 bool IsRegularFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& information) {
   return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &information) &&

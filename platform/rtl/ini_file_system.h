@@ -63,6 +63,12 @@ struct Target {
   std::uint32_t group = 0;
 };
 
+// Says why in fault and fails: `return ok || Fail(fault, why);`.
+inline bool Fail(IniSaveFault& fault, IniSaveFault why) {
+  fault = why;
+  return false;
+}
+
 // Step 1 of a replace: follows path's links to the file they end at and checks that it may
 // be replaced.
 std::optional<Target> FindTarget(const Path& path, IniSaveFault& fault);

@@ -141,17 +141,6 @@ struct SocketConnection::State {
   StopWaker waker;
 };
 
-SocketFamily FamilyOf(const SocketAddress& address) {
-  sockaddr_storage stored{};
-  if (address.bytes.size() < sizeof(sockaddr) || address.bytes.size() > sizeof stored) {
-    return SocketFamily::Other;
-  }
-  std::memcpy(&stored, address.bytes.data(), address.bytes.size());
-  if (stored.ss_family == AF_INET) return SocketFamily::IPv4;
-  if (stored.ss_family == AF_INET6) return SocketFamily::IPv6;
-  return SocketFamily::Other;
-}
-
 std::vector<SocketAddress> ResolveHost(const std::string& host, int port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
