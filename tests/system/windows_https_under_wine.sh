@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # tolvane-cli.exe over https under Wine, through Windows' own TLS, against lighttpd with TLS on
-# this machine: the private CA file, an address, and every way a certificate fails.
+# this machine: the private CA file, an address, every way a certificate fails, and the
+# system's trust store (as root, which may make a mount namespace).
 # Usage: windows_https_under_wine.sh TOLVANE_CLI_EXE WINE_RUN WINE_PREFIX
 source "$(dirname "$0")/lib.sh"
 cli=$1
@@ -71,6 +72,22 @@ expect "a missing CA file" 2 "Cannot read the CA file .*: No such file or direct
 printf 'not a certificate\n' >"$work/empty.pem"
 expect "a CA file without a certificate" 2 "holds no certificate" \
   "https://localhost:$valid$tls_path" --ca-file 'Z:'"${work//\//\\}"'\empty.pem'
+
+# The system's trust store: Windows' roots, which Wine takes from this machine's bundle. In
+# a private mount namespace whose bundle also holds the test's authority, and in a prefix of
+# its own, since Wine keeps in its registry every root it has read.
+bundle=/etc/ssl/certs/ca-certificates.crt
+cat "$bundle" "$pki/ca.pem" >"$work/bundle.crt"
+trusting="$work/prefix-trusting"
+status=0
+unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' - "$work/bundle.crt" "$bundle" \
+  timeout 300 "$wine_run" "$trusting" "$cli" get --url "https://localhost:$valid$tls_path" \
+  --name alice </dev/null >"$work/out" 2>"$work/out.err" || status=$?
+WINEPREFIX=$trusting wineserver -k 2>/dev/null || true
+if [ "$status" != 0 ] || [ "$(tr -d '\r' <"$work/out")" != 127.0.0.1 ]; then
+  echo "the system's trust store: status $status, printed $(cat "$work/out" "$work/out.err")" >&2
+  failures=$((failures + 1))
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "tolvane-cli.exe over https under Wine: ok"
