@@ -117,12 +117,25 @@ http {
 CONF
 }
 
+# Keeps the server just started (its PID) once the probe succeeds, within 5 s; otherwise stops
+# it and fails, so that the caller may try another port.
+keep_if_answers() {
+  local pid=$1
+  if wait_for "$2" 50 && kill -0 "$pid" 2>/dev/null; then
+    pids+=("$pid")
+    return 0
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return 1
+}
+
 # Starts a web server on 127.0.0.1 running the service as register.cgi: lighttpd (the
 # default), apache or nginx (with fcgiwrap). Sets service_url and service_db. A request is in
 # $work/access.log once it has been answered; the service's complaints are in
 # $work/error.log.
 start_service() {
-  local server=${1:-lighttpd} port attempt pid
+  local server=${1:-lighttpd} port attempt
   [ -x "$service_program" ] || { echo "TOLVANE_SERVICE names no program: '$service_program'" >&2; return 1; }
   root="$work/www"
   service_db="$work/db/records.db"
@@ -154,16 +167,11 @@ start_service() {
       nginx) write_nginx_conf "$port"; nginx -c "$work/nginx.conf" -p "$work/nginx" -e "$work/error.log" & ;;
       *) echo "unknown web server $server" >&2; return 1 ;;
     esac
-    pid=$!
     # The probe must reach this server and its service, not another server on the port.
-    if wait_for "answers_as_service http://127.0.0.1:$port/cgi-bin/register.cgi" 50 &&
-      kill -0 "$pid" 2>/dev/null; then
-      pids+=("$pid")
+    if keep_if_answers $! "answers_as_service http://127.0.0.1:$port/cgi-bin/register.cgi"; then
       service_url="http://127.0.0.1:$port/cgi-bin/register.cgi"
       return 0
     fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
   done
   echo "$server did not start:" >&2
   cat "$work/error.log" >&2 2>/dev/null || true
@@ -224,7 +232,7 @@ make_test_leaf() {
 # order given, and tls_path, the service's path. EXTRA_TLS_CONF, when set, is added to the
 # configuration. The first port must answer as the service does, with DIR/ca.pem trusted.
 start_tls_front() {
-  local backend=${service_url#http://} backend_host attempt base i pid spec pem commands
+  local backend=${service_url#http://} backend_host attempt base i spec pem commands
   backend_host=${backend%%/*}
   tls_path=/${backend#*/}
   for attempt in 1 2 3 4 5; do
@@ -254,15 +262,9 @@ CONF
       done
     } >"$work/lighttpd-tls.conf"
     lighttpd -D -f "$work/lighttpd-tls.conf" &
-    pid=$!
     # The service answers a name it does not know with 404, through the proxy too.
-    if wait_for "[ \"\$(curl -s -o /dev/null -w '%{http_code}' --cacert '$(dirname "${1%%|*}")/ca.pem' 'https://localhost:$base$tls_path?get=probe')\" = 404 ]" 50 &&
-      kill -0 "$pid" 2>/dev/null; then
-      pids+=("$pid")
+    keep_if_answers $! "[ \"\$(curl -s -o /dev/null -w '%{http_code}' --cacert '$(dirname "${1%%|*}")/ca.pem' 'https://localhost:$base$tls_path?get=probe')\" = 404 ]" &&
       return 0
-    fi
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
   done
   echo "lighttpd with TLS did not start:" >&2
   cat "$work/lighttpd-tls-error.log" >&2 2>/dev/null || true
