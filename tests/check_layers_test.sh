@@ -3,28 +3,8 @@
 # (the core reaching the window, two folders including each other) fails, and a tree it
 # cannot list fails whatever it holds.
 # Usage: check_layers_test.sh PATH_TO_CHECK_SCRIPT
-set -uo pipefail
 check=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-# expect STATUS TITLE GIT FILE INCLUDE: a tree with one source file that includes INCLUDE,
-# made a git checkout when GIT is "git"; the check must exit with STATUS.
-expect() {
-  local status=$1 title=$2 git=$3 file=$4 include=$5
-  local tree="$work/$title"
-  mkdir -p "$tree/$(dirname "$file")"
-  printf '#include %s\nint x;\n' "$include" >"$tree/$file"
-  if [ "$git" = git ]; then git -C "$tree" init -q; fi
-  bash "$check" "$tree" >"$work/$title.log" 2>&1
-  local got=$?
-  if [ "$got" -ne "$status" ]; then
-    echo "$title: exit status $got, expected $status" >&2
-    cat "$work/$title.log" >&2
-    failures=$((failures + 1))
-  fi
-}
+source "$(dirname "$0")/source_check_harness.sh"
 
 expect 0 window_on_core git app/frm_main.cpp '"service/request.h"'
 expect 0 cli_on_core git cli/cli.cpp '"settings/settings_values.h"'
