@@ -90,7 +90,7 @@ std::vector<SocketAddress> OfFamily(const std::vector<SocketAddress>& addresses,
       family == AddressFamily::IPv4 ? SocketFamily::IPv4 : SocketFamily::IPv6;
   std::vector<SocketAddress> chosen;
   for (const auto& address : addresses) {
-    if (FamilyOf(address) == wanted) chosen.push_back(address);
+    if (address.family == wanted) chosen.push_back(address);
   }
   if (chosen.empty()) {
     throw EHttpError("Host " + host + " has no " +

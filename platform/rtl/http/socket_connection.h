@@ -12,16 +12,14 @@
 
 namespace tolvane::http {
 
-// One address of a host in the system's own socket address form, kept as bytes so that
-// this header needs no system header.
-struct SocketAddress {
-  std::vector<unsigned char> bytes;
-};
-
 enum class SocketFamily { IPv4, IPv6, Other };
 
-// Which family an address belongs to.
-SocketFamily FamilyOf(const SocketAddress& address);
+// One address of a host in the system's own socket address form, kept as bytes so that
+// this header needs no system header, and its family, as the resolver gave it.
+struct SocketAddress {
+  std::vector<unsigned char> bytes;
+  SocketFamily family = SocketFamily::Other;
+};
 
 // Every address of host (IPv4 and IPv6) for a stream connection to port, in the system's
 // order. Blocks as long as the system's resolver takes; throws EHttpError when the name does

@@ -154,7 +154,10 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, int port) {
   std::vector<SocketAddress> addresses;
   for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(entry->ai_addr);
-    addresses.push_back({{bytes, bytes + entry->ai_addrlen}});
+    const SocketFamily family = entry->ai_family == AF_INET    ? SocketFamily::IPv4
+                                : entry->ai_family == AF_INET6 ? SocketFamily::IPv6
+                                                               : SocketFamily::Other;
+    addresses.push_back({{bytes, bytes + entry->ai_addrlen}, family});
   }
   ::freeaddrinfo(found);
   return addresses;
