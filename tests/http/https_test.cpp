@@ -1,5 +1,6 @@
 // The client over TLS against a loopback server with certificates made for the test: what
-// verifies, what does not and why, and servers that misbehave in the handshake.
+// verifies, what does not and why, and what a TLS server makes of plain http. Servers that
+// fail the handshake without TLS are handshake_fault_test.cpp's.
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -11,9 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -306,63 +305,17 @@ INSTANTIATE_TEST_SUITE_P(Versions, OldProtocolTest,
                                          OldProtocolCase{"Tls11", TLS1_1_VERSION}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-struct HandshakeFault {
-  const char* name;
-  TlsTestServer::Mode mode;
-  bool plainUrl;  // the client speaks http to a TLS server
-  const char* cause;
-};
-
-void PrintTo(const HandshakeFault& c, std::ostream* os) { *os << c.name; }
-
-class HandshakeFaultTest : public HttpsTest, public testing::WithParamInterface<HandshakeFault> {};
-
-TEST_P(HandshakeFaultTest, EndsInAnErrorWithinTheBound) {
-  const HandshakeFault& c = GetParam();
-  const auto files = pki.Make("server", {.subject = "localhost"});
-  TlsTestServer s({.mode = c.mode, .certificateFile = files.certificate, .keyFile = files.key},
-                  [](const std::string&) { return "HTTP/1.0 400 Bad Request\r\n\r\n"; });
-  TrustTestCa();
+// A TLS server that gets plain http: its handshake fails, and so must the request, in time.
+TEST_F(HttpsTest, ATlsServerThatGetsPlainHttpEndsInAnError) {
+  const auto& s = ServeLocalhost();
   http.TimeOut = static_cast<int>(kShortTimeOut.count());
-  const std::string url =
-      (c.plainUrl ? "http://localhost:" : "https://localhost:") + std::to_string(s.Port()) + "/";
   const auto start = Clock::now();
-  const auto error = GetError(url);
+  const auto error = GetError("http://localhost:" + std::to_string(s.Port()) + "/");
   EXPECT_LT(Clock::now() - start, kShortTimeOut + kMargin);
   ASSERT_TRUE(error);
-  EXPECT_FALSE(error->certificate);
-  EXPECT_NE(error->message.find(c.cause), std::string::npos) << error->message;
+  EXPECT_FALSE(error->certificate) << error->message;
   EXPECT_EQ(successes + failures, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Servers, HandshakeFaultTest,
-    testing::Values(HandshakeFault{"Stalls", TlsTestServer::Mode::Stall, false, "Timed out"},
-                    HandshakeFault{"Drips", TlsTestServer::Mode::Drip, false, "Timed out"},
-                    HandshakeFault{"ClosesInTheHandshake", TlsTestServer::Mode::CloseAtOnce, false,
-                                   "closed the connection during the TLS handshake"},
-                    HandshakeFault{"AnswersHttpsInPlain", TlsTestServer::Mode::PlainReply, false,
-                                   "TLS handshake failed"},
-                    HandshakeFault{"TlsServerGetsPlainHttp", TlsTestServer::Mode::Tls, true, ""}),
-    testing::PrintToStringParamName());
-
-TEST_F(HttpsTest, AStopEndsAHandshakeAtOnce) {
-  const auto files = pki.Make("server", {.subject = "localhost"});
-  TlsTestServer s({.mode = TlsTestServer::Mode::Stall,
-                   .certificateFile = files.certificate,
-                   .keyFile = files.key},
-                  [](const std::string&) { return std::string(); });
-  std::stop_source stop;
-  TBlockingWait stoppable(stop.get_token());
-  TNMHTTP client(stoppable);
-  client.TimeOut = 20000;
-  std::jthread stopper([&stop] {
-    std::this_thread::sleep_for(300ms);
-    stop.request_stop();
-  });
-  const auto start = Clock::now();
-  EXPECT_THROW(client.Get(LocalhostUrl(s)), EHttpError);
-  EXPECT_LT(Clock::now() - start, 300ms + kMargin);
+  EXPECT_TRUE(s.RequestHeads().empty());
 }
 
 }  // namespace

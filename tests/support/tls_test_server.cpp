@@ -26,15 +26,6 @@ std::string OpenSslReason() {
   return reason != nullptr ? reason : "no reason given";
 }
 
-bool SendAllPlain(int socket, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const auto sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
-}
-
 }  // namespace
 
 struct TlsTestServer::Context {
@@ -44,22 +35,22 @@ struct TlsTestServer::Context {
 
 TlsTestServer::TlsTestServer(Options options, Handler handler)
     : options_(std::move(options)), handler_(std::move(handler)), context_(new Context) {
-  if (options_.mode == Mode::Tls) {
-    context_->ssl = SSL_CTX_new(TLS_server_method());
-    if (context_->ssl == nullptr) throw std::runtime_error("SSL_CTX_new");
-    if (options_.minVersion != 0 || options_.maxVersion != 0) {
-      // Old protocols need the lowest security level to be offered at all.
-      SSL_CTX_set_security_level(context_->ssl, 0);
-      SSL_CTX_set_cipher_list(context_->ssl, "DEFAULT:@SECLEVEL=0");
-    }
-    if (options_.minVersion != 0) SSL_CTX_set_min_proto_version(context_->ssl, options_.minVersion);
-    if (options_.maxVersion != 0) SSL_CTX_set_max_proto_version(context_->ssl, options_.maxVersion);
-    if (SSL_CTX_use_certificate_chain_file(context_->ssl, options_.certificateFile.c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(context_->ssl, options_.keyFile.c_str(), SSL_FILETYPE_PEM) !=
-            1) {
-      delete context_;
-      throw std::runtime_error("the server's certificate: " + OpenSslReason());
-    }
+  context_->ssl = SSL_CTX_new(TLS_server_method());
+  if (context_->ssl == nullptr) {
+    delete context_;
+    throw std::runtime_error("SSL_CTX_new");
+  }
+  if (options_.minVersion != 0 || options_.maxVersion != 0) {
+    // Old protocols need the lowest security level to be offered at all.
+    SSL_CTX_set_security_level(context_->ssl, 0);
+    SSL_CTX_set_cipher_list(context_->ssl, "DEFAULT:@SECLEVEL=0");
+  }
+  if (options_.minVersion != 0) SSL_CTX_set_min_proto_version(context_->ssl, options_.minVersion);
+  if (options_.maxVersion != 0) SSL_CTX_set_max_proto_version(context_->ssl, options_.maxVersion);
+  if (SSL_CTX_use_certificate_chain_file(context_->ssl, options_.certificateFile.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(context_->ssl, options_.keyFile.c_str(), SSL_FILETYPE_PEM) != 1) {
+    delete context_;
+    throw std::runtime_error("the server's certificate: " + OpenSslReason());
   }
   const bool ipv6 = options_.bindAddress.find(':') != std::string::npos;
   listening_ = ::socket(ipv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -117,12 +108,6 @@ std::vector<std::string> TlsTestServer::HandshakeFailures() const {
   return failures_;
 }
 
-bool TlsTestServer::WaitReadable(int socket, std::chrono::milliseconds bound) const {
-  pollfd entries[] = {{socket, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-  const int ready = ::poll(entries, 2, static_cast<int>(bound.count()));
-  return ready > 0 && entries[1].revents == 0;
-}
-
 void TlsTestServer::Accept() {
   for (;;) {
     pollfd entries[] = {{listening_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
@@ -139,63 +124,33 @@ void TlsTestServer::Serve(int socket) {
   const timeval bound{static_cast<time_t>(kBound.count() / 1000), 0};
   ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
   ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
-  char buffer[4096];
-  switch (options_.mode) {
-    case Mode::CloseAtOnce:
-      if (WaitReadable(socket, kBound)) {
-        [[maybe_unused]] const auto taken = ::recv(socket, buffer, 1, 0);
-      }
-      break;
-    case Mode::Stall:
-      while (WaitReadable(socket, kBound) && ::recv(socket, buffer, sizeof buffer, 0) > 0) {
-      }
-      break;
-    case Mode::Drip: {
-      // A handshake record that announces 16 KiB and never ends.
-      const std::string record = "\x16\x03\x03\x40\x00" + std::string(200, '\x02');
-      for (const char byte : record) {
-        if (!SendAllPlain(socket, std::string_view(&byte, 1))) break;
-        pollfd entries[] = {{stopPipe_[0], POLLIN, 0}};
-        if (::poll(entries, 1, 100) != 0) break;
-      }
-      break;
+  SSL* ssl = SSL_new(context_->ssl);
+  SSL_set_fd(ssl, socket);
+  if (SSL_accept(ssl) != 1) {
+    const std::lock_guard lock(mutex_);
+    failures_.push_back(OpenSslReason());
+  } else {
+    std::string head;
+    while (head.size() < kMaxHead && !head.ends_with("\r\n\r\n")) {
+      char byte = 0;
+      if (SSL_read(ssl, &byte, 1) != 1) break;
+      head += byte;
     }
-    case Mode::PlainReply:
-      if (WaitReadable(socket, kBound) && ::recv(socket, buffer, sizeof buffer, 0) > 0) {
-        SendAllPlain(socket, handler_(""));
-      }
-      break;
-    case Mode::Tls: {
-      SSL* ssl = SSL_new(context_->ssl);
-      SSL_set_fd(ssl, socket);
-      if (SSL_accept(ssl) != 1) {
-        const std::lock_guard lock(mutex_);
-        failures_.push_back(OpenSslReason());
-      } else {
-        std::string head;
-        while (head.size() < kMaxHead && !head.ends_with("\r\n\r\n")) {
-          char byte = 0;
-          if (SSL_read(ssl, &byte, 1) != 1) break;
-          head += byte;
-        }
-        {
-          const std::lock_guard lock(mutex_);
-          heads_.push_back(head);
-        }
-        const std::string reply = handler_(head);
-        std::string_view rest = reply;
-        while (!rest.empty()) {
-          const int written = SSL_write(ssl, rest.data(), static_cast<int>(rest.size()));
-          if (written <= 0) break;
-          rest.remove_prefix(static_cast<std::size_t>(written));
-        }
-        SSL_shutdown(ssl);
-      }
-      SSL_free(ssl);
-      ERR_clear_error();
-      break;
+    {
+      const std::lock_guard lock(mutex_);
+      heads_.push_back(head);
     }
+    const std::string reply = handler_(head);
+    std::string_view rest = reply;
+    while (!rest.empty()) {
+      const int written = SSL_write(ssl, rest.data(), static_cast<int>(rest.size()));
+      if (written <= 0) break;
+      rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    SSL_shutdown(ssl);
   }
+  SSL_free(ssl);
+  ERR_clear_error();
   ::shutdown(socket, SHUT_WR);
   ::close(socket);
 }

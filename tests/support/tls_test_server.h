@@ -9,19 +9,12 @@
 
 namespace tolvane::test {
 
-// A server on a loopback address for the tests of https: it speaks TLS with the certificate
-// it is given, or misbehaves in the handshake as its mode says.
+// A server on a loopback address for the tests of https: a TLS handshake with the certificate
+// it is given, then the request head and the handler's reply. Servers that fail the handshake
+// without speaking TLS are HandshakeFaultServer's.
 class TlsTestServer {
  public:
-  enum class Mode {
-    Tls,          // a TLS handshake, then the request head and the handler's reply
-    CloseAtOnce,  // closes as soon as the client's first bytes arrive
-    Stall,        // takes the client's bytes and never answers
-    Drip,         // answers with the start of a TLS record, one byte every 100 ms
-    PlainReply,   // answers the client's first bytes with the handler's reply, in plain
-  };
   struct Options {
-    Mode mode = Mode::Tls;
     std::string certificateFile;  // PEM, the chain after the leaf
     std::string keyFile;
     int minVersion = 0;  // OpenSSL's version numbers; 0 for its defaults
@@ -49,8 +42,6 @@ class TlsTestServer {
   struct Context;
   void Accept();
   void Serve(int socket);
-  // Waits until the socket is readable; false when the server stops or a bound passes first.
-  bool WaitReadable(int socket, std::chrono::milliseconds bound) const;
 
   Options options_;
   Handler handler_;
