@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PemCertificatesTest,
     testing::Values(
         PemCase{"One", Block("CERTIFICATE", "TWFu"), std::vector<std::string>{"Man"}},
-        PemCase{"PaddedEnds",
-                Block("CERTIFICATE", "TWE=") + Block("CERTIFICATE", "TQ=="),
+        PemCase{"PaddedEnds", Block("CERTIFICATE", "TWE=") + Block("CERTIFICATE", "TQ=="),
                 std::vector<std::string>{"Ma", "M"}},
         PemCase{"LinesBrokenWithCrLf",
                 "-----BEGIN CERTIFICATE-----\r\nTWFu\r\nTWFu\r\n-----END CERTIFICATE-----\r\n",

@@ -67,7 +67,8 @@ std::optional<std::vector<std::string>> DerCertificatesOfPem(std::string_view pe
     const std::size_t labelStart = at + kBegin.size();
     const std::size_t labelEnd = pem.find(kDashes, labelStart);
     const std::size_t lineEnd = pem.find('\n', labelStart);
-    if (labelEnd == std::string_view::npos || (lineEnd != std::string_view::npos && lineEnd < labelEnd)) {
+    if (labelEnd == std::string_view::npos ||
+        (lineEnd != std::string_view::npos && lineEnd < labelEnd)) {
       // Not a begin line after all.
       at = labelStart;
       continue;

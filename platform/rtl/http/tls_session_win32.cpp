@@ -10,9 +10,9 @@
 #define SCHANNEL_USE_BLACKLISTS
 #include <windows.h>
 // After windows.h, which they need.
-#include <subauth.h>
 #include <schannel.h>
 #include <security.h>
+#include <subauth.h>
 #include <wincrypt.h>
 #include <wininet.h>  // the SSL policy's flags
 
@@ -37,8 +37,7 @@ namespace {
 constexpr LONGLONG kCaFileBound = 16 * 1024 * 1024;
 
 constexpr ULONG kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
-                                ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY |
-                                ISC_REQ_STREAM;
+                                ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM;
 
 std::string Hex(unsigned long code) {
   char text[16];
@@ -135,10 +134,9 @@ Store TrustCaFile(const std::string& name) {
   Store store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
   if (!store) throw EHttpError("Cannot start TLS: no certificate store");
   for (const std::string& der : *certificates) {
-    if (!CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING,
-                                          reinterpret_cast<const BYTE*>(der.data()),
-                                          static_cast<DWORD>(der.size()),
-                                          CERT_STORE_ADD_USE_EXISTING, nullptr)) {
+    if (!CertAddEncodedCertificateToStore(
+            store.get(), X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+            static_cast<DWORD>(der.size()), CERT_STORE_ADD_USE_EXISTING, nullptr)) {
       throw EHttpCertificateError("The CA file " + name +
                                   " holds a damaged certificate: " + Hex(GetLastError()));
     }
@@ -155,9 +153,8 @@ std::string VerifyFailure(DWORD error, PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEX
                  : "the certificate has expired";
     case static_cast<DWORD>(CERT_E_UNTRUSTEDROOT): {
       const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
-      const bool alone = simple->cElement == 1 &&
-                         (simple->rgpElement[0]->TrustStatus.dwInfoStatus &
-                          CERT_TRUST_IS_SELF_SIGNED) != 0;
+      const bool alone = simple->cElement == 1 && (simple->rgpElement[0]->TrustStatus.dwInfoStatus &
+                                                   CERT_TRUST_IS_SELF_SIGNED) != 0;
       return alone ? "the certificate is self-signed and not trusted"
                    : "the certificate's issuer is not trusted";
     }
@@ -274,7 +271,8 @@ class SchannelSession final : public TlsSession {
       const SECURITY_STATUS status = EncryptMessage(&context_, 0, &description, 0);
       if (status != SEC_E_OK) throw EHttpError("Cannot send over TLS: " + DescribeStatus(status));
       // The trailer may come out shorter than its room.
-      output_.append(record.data(), buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer);
+      output_.append(record.data(),
+                     buffers[0].cbBuffer + buffers[1].cbBuffer + buffers[2].cbBuffer);
       plain.remove_prefix(size);
     }
   }
@@ -303,8 +301,8 @@ class SchannelSession final : public TlsSession {
   void AcquireCredentials() {
     // TLS 1.2 and 1.3 where the system takes the newer form of credentials; 1.2 alone where
     // it knows only the older, which cannot ask for 1.3.
-    const DWORD flags = SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS |
-                        SCH_USE_STRONG_CRYPTO;
+    const DWORD flags =
+        SCH_CRED_MANUAL_CRED_VALIDATION | SCH_CRED_NO_DEFAULT_CREDS | SCH_USE_STRONG_CRYPTO;
     TLS_PARAMETERS parameters{};
     parameters.grbitDisabledProtocols =
         static_cast<DWORD>(~(SP_PROT_TLS1_2_CLIENT | SP_PROT_TLS1_3_CLIENT));
@@ -402,8 +400,8 @@ class SchannelSession final : public TlsSession {
     if (QueryContextAttributesW(&context_, SECPKG_ATTR_CONNECTION_INFO, &connection) != SEC_E_OK) {
       throw EHttpError("The TLS handshake failed: no protocol agreed");
     }
-    constexpr DWORD kOld = SP_PROT_SSL2_CLIENT | SP_PROT_SSL3_CLIENT | SP_PROT_TLS1_0_CLIENT |
-                           SP_PROT_TLS1_1_CLIENT;
+    constexpr DWORD kOld =
+        SP_PROT_SSL2_CLIENT | SP_PROT_SSL3_CLIENT | SP_PROT_TLS1_0_CLIENT | SP_PROT_TLS1_1_CLIENT;
     if ((connection.dwProtocol & kOld) != 0) {
       throw EHttpError("The TLS handshake failed: " + DescribeStatus(SEC_E_ALGORITHM_MISMATCH));
     }
@@ -454,9 +452,9 @@ class SchannelSession final : public TlsSession {
     // An IP literal is looked for among the certificate's addresses here: not every
     // system's SSL policy matches addresses, and a name check would compare it as a name.
     if (!address_.empty() && !NamesAddress(leaf.get(), address_)) {
-      throw EHttpCertificateError("The server's certificate did not verify: " +
-                                  VerifyFailure(static_cast<DWORD>(CERT_E_CN_NO_MATCH),
-                                                chain.get(), leaf.get()));
+      throw EHttpCertificateError(
+          "The server's certificate did not verify: " +
+          VerifyFailure(static_cast<DWORD>(CERT_E_CN_NO_MATCH), chain.get(), leaf.get()));
     }
     HTTPSPolicyCallbackData ssl{};
     ssl.cbSize = sizeof ssl;
@@ -487,8 +485,8 @@ class SchannelSession final : public TlsSession {
     const DWORD faults = simple->TrustStatus.dwErrorStatus;
     if ((faults & CERT_TRUST_IS_UNTRUSTED_ROOT) == 0) return false;
     const PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
-    const PCCERT_CONTEXT found = CertFindCertificateInStore(
-        caStore_.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, root, nullptr);
+    const PCCERT_CONTEXT found = CertFindCertificateInStore(caStore_.get(), X509_ASN_ENCODING, 0,
+                                                            CERT_FIND_EXISTING, root, nullptr);
     if (found == nullptr) return false;
     CertFreeCertificateContext(found);
     return true;
