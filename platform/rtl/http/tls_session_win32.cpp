@@ -10,9 +10,10 @@
 #define SCHANNEL_USE_BLACKLISTS
 #include <windows.h>
 // After windows.h, which they need.
+#include <subauth.h>
+// After subauth.h, whose strings the newer credentials hold.
 #include <schannel.h>
 #include <security.h>
-#include <subauth.h>
 #include <wincrypt.h>
 #include <wininet.h>  // the SSL policy's flags
 
