@@ -75,18 +75,17 @@ TEST_P(HandshakeFaultTest, EndsInAnErrorWithinTheBound) {
   EXPECT_EQ(server.HandshakesBegun(), 1u);
 }
 
-// A plain reply fails the handshake on both systems, each worded its own way: Schannel (under
-// Wine at least) waits for the rest of the record that "HTTP/" seems to begin, and so sees
-// only the close, unless the reply is long enough to hold that record.
+// A plain reply is named as such on every system, short or long.
 INSTANTIATE_TEST_SUITE_P(
     Servers, HandshakeFaultTest,
     testing::Values(HandshakeFault{"Stalls", Mode::Stall, "Timed out"},
                     HandshakeFault{"Drips", Mode::Drip, "Timed out"},
                     HandshakeFault{"ClosesInTheHandshake", Mode::CloseAtOnce,
                                    "closed the connection during the TLS handshake"},
-                    HandshakeFault{"AnswersHttpsInPlain", Mode::PlainReply, "TLS handshake"},
+                    HandshakeFault{"AnswersHttpsInPlain", Mode::PlainReply,
+                                   "The TLS handshake failed: the server answered in plain http"},
                     HandshakeFault{"AnswersHttpsWithALongPlainPage", Mode::LongPlainReply,
-                                   "TLS handshake failed"}),
+                                   "The TLS handshake failed: the server answered in plain http"}),
     testing::PrintToStringParamName());
 
 TEST(HandshakeStopTest, AStopEndsAHandshakeAtOnce) {

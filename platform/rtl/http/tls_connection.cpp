@@ -1,6 +1,7 @@
 #include "platform/rtl/http/tls_connection.h"
 
 #include <array>
+#include <string_view>
 
 #include "platform/exceptions.h"
 
@@ -45,7 +46,14 @@ bool TlsConnection::Pull(Deadline deadline) {
   std::array<char, 16 * 1024> chunk;
   const auto count = socket_.Receive(chunk.data(), chunk.size(), deadline);
   if (count == 0) return false;
-  session_->Feed(std::string_view(chunk.data(), count));
+  const std::string_view received(chunk.data(), count);
+  // An https URL with the port of a plain server: said as such, the same on every system,
+  // where each TLS library has its own words, or waits for a record that never ends.
+  if (!heard_ && received.starts_with("HTTP/")) {
+    throw EHttpError("The TLS handshake failed: the server answered in plain http");
+  }
+  heard_ = true;
+  session_->Feed(received);
   return true;
 }
 

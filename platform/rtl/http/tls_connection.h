@@ -15,8 +15,8 @@ class TlsConnection final : public Connection {
   // Shakes hands over socket with a session just started (TlsSession::Start, before the
   // connection, so that a CA file that cannot be read or a build without TLS connects to
   // nothing). Throws EHttpCertificateError when the server's certificate does not verify,
-  // EHttpError when the handshake fails, the server closes during it, or the deadline
-  // passes first.
+  // EHttpError when the handshake fails, the server answers in plain http, closes during
+  // the handshake, or the deadline passes first.
   static std::unique_ptr<TlsConnection> Open(SocketConnection socket,
                                              std::unique_ptr<TlsSession> session,
                                              Deadline deadline);
@@ -36,6 +36,7 @@ class TlsConnection final : public Connection {
 
   SocketConnection socket_;
   std::unique_ptr<TlsSession> session_;
+  bool heard_ = false;  // whether the server has sent anything yet
 };
 
 }  // namespace tolvane::http
