@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "platform/rtl/cp932.h"
@@ -35,6 +36,16 @@ class StayingTest : public MainWindowTest {
     }
   }
 
+  // A server that holds every request until it is opened, typed in as the check URL, with
+  // the name alice.
+  GatedServer& HeldServerTypedIn() {
+    held_.emplace(kReply);
+    held_->Shut();
+    Type("comboCheckURL", held_->server().BaseUrl() + "/r.cgi");
+    Type("comboUserName", "alice");
+    return *held_;
+  }
+
   // Clicks a button and tells how long its handler took.
   std::chrono::milliseconds Timed(const std::function<void()>& action) {
     const auto start = std::chrono::steady_clock::now();
@@ -42,6 +53,9 @@ class StayingTest : public MainWindowTest {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                  start);
   }
+
+ private:
+  std::optional<GatedServer> held_;
 };
 
 // A second start for the same settings file brings the running window back, even from the
@@ -122,10 +136,7 @@ TEST_F(StayingTest, StoppingTheRunPutsBackTheProgramsIcon) {
 }
 
 TEST_F(StayingTest, TheStatusSaysThatARequestWaitsAndNotTheEarlierResult) {
-  GatedServer held(kReply);
-  held.Shut();
-  Type("comboCheckURL", held.server().BaseUrl() + "/r.cgi");
-  Type("comboUserName", "alice");
+  GatedServer& held = HeldServerTypedIn();
   access_->txtStatus().SetText("NG:earlier");
   std::string during;
   window_.Later([&] {
@@ -139,10 +150,7 @@ TEST_F(StayingTest, TheStatusSaysThatARequestWaitsAndNotTheEarlierResult) {
 
 // 中止 and a close end the request in progress at once, not when its time runs out.
 TEST_F(StayingTest, StopEndsThePairsRequestAtOnce) {
-  GatedServer held(kReply);
-  held.Shut();
-  Type("comboCheckURL", held.server().BaseUrl() + "/r.cgi");
-  Type("comboUserName", "alice");
+  GatedServer& held = HeldServerTypedIn();
   window_.Later([&] {
     ASSERT_TRUE(held.server().WaitForRequests(1, 10s));
     Click("cmdRunAuto");  // reads 中止 by now
@@ -160,10 +168,7 @@ TEST_F(StayingTest, StopEndsThePairsRequestAtOnce) {
 }
 
 TEST_F(StayingTest, CloseEndsAManualRequestAtOnce) {
-  GatedServer held(kReply);
-  held.Shut();
-  Type("comboCheckURL", held.server().BaseUrl() + "/r.cgi");
-  Type("comboUserName", "alice");
+  GatedServer& held = HeldServerTypedIn();
   window_.Later([&] {
     ASSERT_TRUE(held.server().WaitForRequests(1, 10s));
     Click("cmdEnd");

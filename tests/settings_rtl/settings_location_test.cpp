@@ -7,6 +7,7 @@
 #include <functional>
 #include <utility>
 
+#include "tests/settings_rtl/settings_choice_case.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tolvane::rtl {
@@ -17,61 +18,36 @@ using test::FileBytes;
 using test::ScratchDir;
 using test::WriteFileBytes;
 
-struct ChoiceCase {
-  const char* title;
-  bool installed;
-  bool mayWrite;
-  const char* xdgConfigHome;
-  const char* home;
-  bool besideExists;
-  std::string file;  // "BESIDE" for the file beside the executable
-  bool seeded;
-};
-
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.title; }
-
 class ChooseSettingsFileTest : public testing::TestWithParam<ChoiceCase> {
  protected:
   ScratchDir folder_;
 };
 
 TEST_P(ChooseSettingsFileTest, PicksThePlaceTheUserMayWrite) {
-  const ChoiceCase& c = GetParam();
   const std::string beside = folder_ / "tolvane.ini";
-  if (c.besideExists) WriteFileBytes(beside, "[System]\r\n");
-  const SettingsEnvironment env{c.xdgConfigHome, c.home, "",
-                                [&](const std::string& path) {
-                                  EXPECT_EQ(path, beside);
-                                  return c.mayWrite;
-                                },
-                                [&](const std::string& path) {
-                                  EXPECT_EQ(path, beside);
-                                  return c.installed;
-                                }};
-  const SettingsChoice choice = ChooseSettingsFile(beside, env);
-  EXPECT_EQ(choice.file, c.file == "BESIDE" ? beside : c.file);
-  EXPECT_EQ(choice.seed, c.seeded ? beside : "");
+  if (GetParam().besideExists) WriteFileBytes(beside, "[System]\r\n");
+  ExpectChoice(GetParam(), beside);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ChooseSettingsFileTest,
     testing::Values(
-        ChoiceCase{"AWritableFolderKeepsTheFileBeside", false, true, "/x", "/home/a", true,
+        ChoiceCase{"AWritableFolderKeepsTheFileBeside", false, true, "/x", "/home/a", "", true,
                    "BESIDE", false},
-        ChoiceCase{"ConfigHomeWhenSet", false, false, "/cfg", "/home/a", false,
+        ChoiceCase{"ConfigHomeWhenSet", false, false, "/cfg", "/home/a", "", false,
                    "/cfg/tolvane/tolvane.ini", false},
-        ChoiceCase{"HomeConfigByDefault", false, false, "", "/home/a", false,
+        ChoiceCase{"HomeConfigByDefault", false, false, "", "/home/a", "", false,
                    "/home/a/.config/tolvane/tolvane.ini", false},
-        ChoiceCase{"ARelativeConfigHomeIsIgnored", false, false, "cfg", "/home/a", false,
+        ChoiceCase{"ARelativeConfigHomeIsIgnored", false, false, "cfg", "/home/a", "", false,
                    "/home/a/.config/tolvane/tolvane.ini", false},
-        ChoiceCase{"AnUnwritableFileBesideSeedsIt", false, false, "", "/home/a", true,
+        ChoiceCase{"AnUnwritableFileBesideSeedsIt", false, false, "", "/home/a", "", true,
                    "/home/a/.config/tolvane/tolvane.ini", true},
-        ChoiceCase{"NoHomeKeepsTheFileBeside", false, false, "", "", true, "BESIDE", false},
+        ChoiceCase{"NoHomeKeepsTheFileBeside", false, false, "", "", "", true, "BESIDE", false},
         // Root may write /usr/bin, and would leave its file there for every user to read.
         ChoiceCase{"AnInstalledProgramKeepsItsSettingsPerUserEvenWhereItMayWrite", true, true, "",
-                   "/root", false, "/root/.config/tolvane/tolvane.ini", false},
+                   "/root", "", false, "/root/.config/tolvane/tolvane.ini", false},
         ChoiceCase{"AnInstalledProgramsFileBesideSeedsEachUsersFile", true, true, "/cfg", "/home/a",
-                   true, "/cfg/tolvane/tolvane.ini", true}),
+                   "", true, "/cfg/tolvane/tolvane.ini", true}),
     [](const auto& param) { return std::string(param.param.title); });
 
 class PerUserSettingsTest : public testing::Test {

@@ -10,6 +10,7 @@
 
 #include "platform/rtl/cp932_wide.h"
 #include "platform/rtl/settings_location.h"
+#include "tests/settings_rtl/settings_choice_case.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tolvane::rtl {
@@ -22,57 +23,32 @@ using test::WriteFileBytes;
 
 std::string Cp932(const fs::path& path) { return Cp932FromWide(path.wstring()).value(); }
 
-struct ChoiceCase {
-  const char* title;
-  bool installed;
-  bool mayWrite;
-  const char* appData;
-  bool besideExists;
-  std::string file;  // "BESIDE" for the file beside the executable
-  bool seeded;
-};
-
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.title; }
-
 class ChooseSettingsFileWin32Test : public testing::TestWithParam<ChoiceCase> {
  protected:
   ScratchDir folder_;
 };
 
 TEST_P(ChooseSettingsFileWin32Test, PicksThePlaceTheUserMayWrite) {
-  const ChoiceCase& c = GetParam();
-  const std::string beside = Cp932(folder_.path() / "tolvane.ini");
-  if (c.besideExists) WriteFileBytes(folder_ / "tolvane.ini", "[System]\r\n");
-  const SettingsEnvironment env{"", "", c.appData,
-                                [&](const std::string& path) {
-                                  EXPECT_EQ(path, beside);
-                                  return c.mayWrite;
-                                },
-                                [&](const std::string& path) {
-                                  EXPECT_EQ(path, beside);
-                                  return c.installed;
-                                }};
-  const SettingsChoice choice = ChooseSettingsFile(beside, env);
-  EXPECT_EQ(choice.file, c.file == "BESIDE" ? beside : c.file);
-  EXPECT_EQ(choice.seed, c.seeded ? beside : "");
+  if (GetParam().besideExists) WriteFileBytes(folder_ / "tolvane.ini", "[System]\r\n");
+  ExpectChoice(GetParam(), Cp932(folder_.path() / "tolvane.ini"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ChooseSettingsFileWin32Test,
     testing::Values(
-        ChoiceCase{"APortableCopyThatMayWriteKeepsTheFileBeside", false, true,
+        ChoiceCase{"APortableCopyThatMayWriteKeepsTheFileBeside", false, true, "", "",
                    "C:\\Users\\a\\AppData\\Roaming", true, "BESIDE", false},
         // Under Program Files the user may not write; an administrator may, for every user.
-        ChoiceCase{"AnInstalledProgramKeepsItsSettingsPerUser", true, true,
+        ChoiceCase{"AnInstalledProgramKeepsItsSettingsPerUser", true, true, "", "",
                    "C:\\Users\\a\\AppData\\Roaming", false,
                    "C:\\Users\\a\\AppData\\Roaming\\Tolvane\\tolvane.ini", false},
-        ChoiceCase{"AnInstalledProgramsFileBesideSeedsEachUsersFile", true, false,
+        ChoiceCase{"AnInstalledProgramsFileBesideSeedsEachUsersFile", true, false, "", "",
                    "C:\\Users\\a\\AppData\\Roaming", true,
                    "C:\\Users\\a\\AppData\\Roaming\\Tolvane\\tolvane.ini", true},
-        ChoiceCase{"ACopyThatMayNotWriteBesideItselfGoesPerUser", false, false,
+        ChoiceCase{"ACopyThatMayNotWriteBesideItselfGoesPerUser", false, false, "", "",
                    "D:\\\x95\x5C\\Roaming", false, "D:\\\x95\x5C\\Roaming\\Tolvane\\tolvane.ini",
                    false},
-        ChoiceCase{"NoAppDataKeepsTheFileBeside", true, false, "", true, "BESIDE", false}),
+        ChoiceCase{"NoAppDataKeepsTheFileBeside", true, false, "", "", "", true, "BESIDE", false}),
     [](const auto& param) { return std::string(param.param.title); });
 
 // Sets an environment variable for one test and gives back its old value at the end.
