@@ -102,38 +102,15 @@ class Peer {
 
 HandshakeFaultServer::HandshakeFaultServer(Mode mode, std::string bindAddress)
     : mode_(mode),
-      bindAddress_(std::move(bindAddress)),
-      listening_(StreamSocket::Bound(bindAddress_)) {
-  listening_.Listen(16);
-  port_ = listening_.Port();
-  listening_.MakeNonBlocking();
-  acceptor_ = std::thread([this] { Accept(); });
-}
+      listener_(std::move(bindAddress), [this](StreamSocket socket, const StopSignal& stop) {
+        Serve(std::move(socket), stop);
+      }) {}
 
-HandshakeFaultServer::~HandshakeFaultServer() {
-  stop_.Set();
-  acceptor_.join();
-  for (auto& server : servers_) server.join();
-}
-
-std::string HandshakeFaultServer::BaseUrl() const {
-  const bool ipv6 = bindAddress_.find(':') != std::string::npos;
-  return "https://" + (ipv6 ? "[" + bindAddress_ + "]" : bindAddress_) + ":" +
-         std::to_string(port_);
-}
+std::string HandshakeFaultServer::BaseUrl() const { return listener_.BaseUrl("https"); }
 
 std::size_t HandshakeFaultServer::HandshakesBegun() const {
   const std::lock_guard lock(mutex_);
   return handshakesBegun_;
-}
-
-void HandshakeFaultServer::Accept() {
-  while (WaitFor(listening_, Readiness::kReadable, &stop_, std::nullopt) == Woken::kReady) {
-    StreamSocket accepted = listening_.Accept();
-    if (!accepted.IsOpen()) continue;
-    servers_.emplace_back(
-        [this, socket = std::move(accepted)]() mutable { Serve(std::move(socket)); });
-  }
 }
 
 void HandshakeFaultServer::NoteFirstBytes(char first) {
@@ -142,8 +119,8 @@ void HandshakeFaultServer::NoteFirstBytes(char first) {
   ++handshakesBegun_;
 }
 
-void HandshakeFaultServer::Serve(StreamSocket socket) {
-  Peer peer(std::move(socket), stop_);
+void HandshakeFaultServer::Serve(StreamSocket socket, const StopSignal& stop) {
+  Peer peer(std::move(socket), stop);
   char first[4096];
   // The drip starts at once, as a server that speaks first would; the others answer the hello.
   if (mode_ != Mode::Drip) {

@@ -3,9 +3,8 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "tests/support/loopback_listener.h"
 #include "tests/support/stream_socket.h"
 
 namespace tolvane::test {
@@ -28,32 +27,25 @@ class HandshakeFaultServer {
   // Binds bindAddress ("127.0.0.1" or "::1") on an ephemeral port and serves every connection
   // on its own thread. Throws std::system_error when the address cannot be bound.
   explicit HandshakeFaultServer(Mode mode, std::string bindAddress = "127.0.0.1");
-  ~HandshakeFaultServer();  // stops, wakes every connection and joins them
+  // Destroying it stops, wakes every connection and joins them.
   HandshakeFaultServer(const HandshakeFaultServer&) = delete;
   HandshakeFaultServer& operator=(const HandshakeFaultServer&) = delete;
 
-  int Port() const { return port_; }
+  int Port() const { return listener_.Port(); }
   // "https://127.0.0.1:PORT" or "https://[::1]:PORT".
   std::string BaseUrl() const;
   // How many connections opened with a TLS handshake record, as a client's hello does.
   std::size_t HandshakesBegun() const;
 
  private:
-  void Accept();
-  void Serve(StreamSocket socket);
+  void Serve(StreamSocket socket, const StopSignal& stop);
   // Counts a connection whose first byte from the client begins a TLS handshake record.
   void NoteFirstBytes(char first);
 
   Mode mode_;
-  std::string bindAddress_;
-  StreamSocket listening_;
-  int port_ = 0;
-  StopSignal stop_;  // set once, in the destructor
-  std::thread acceptor_;
-  std::vector<std::thread> servers_;  // touched by the acceptor only, until it is joined
-
   mutable std::mutex mutex_;
   std::size_t handshakesBegun_ = 0;
+  LoopbackListener listener_;  // last: its threads end before what they use goes
 };
 
 }  // namespace tolvane::test

@@ -67,24 +67,11 @@ bool LoopbackServer::Connection::Pause(std::chrono::milliseconds duration) {
 
 LoopbackServer::LoopbackServer(Handler handler, std::string bindAddress)
     : handler_(std::move(handler)),
-      bindAddress_(std::move(bindAddress)),
-      listening_(StreamSocket::Bound(bindAddress_)) {
-  listening_.Listen(16);
-  port_ = listening_.Port();
-  listening_.MakeNonBlocking();
-  acceptor_ = std::thread([this] { Accept(); });
-}
+      listener_(std::move(bindAddress), [this](StreamSocket socket, const StopSignal& stop) {
+        Serve(std::move(socket), stop);
+      }) {}
 
-LoopbackServer::~LoopbackServer() {
-  stop_.Set();
-  acceptor_.join();
-  for (auto& server : servers_) server.join();
-}
-
-std::string LoopbackServer::BaseUrl() const {
-  const bool ipv6 = bindAddress_.find(':') != std::string::npos;
-  return "http://" + (ipv6 ? "[" + bindAddress_ + "]" : bindAddress_) + ":" + std::to_string(port_);
-}
+std::string LoopbackServer::BaseUrl() const { return listener_.BaseUrl("http"); }
 
 std::vector<std::string> LoopbackServer::RequestHeads() const {
   const std::lock_guard lock(mutex_);
@@ -100,17 +87,8 @@ LoopbackServer::Handler LoopbackServer::Respond(std::string response) {
   return [response = std::move(response)](Connection& connection) { connection.Send(response); };
 }
 
-void LoopbackServer::Accept() {
-  while (WaitFor(listening_, Readiness::kReadable, &stop_, std::nullopt) == Woken::kReady) {
-    StreamSocket accepted = listening_.Accept();
-    if (!accepted.IsOpen()) continue;
-    servers_.emplace_back(
-        [this, socket = std::move(accepted)]() mutable { Serve(std::move(socket)); });
-  }
-}
-
-void LoopbackServer::Serve(StreamSocket socket) {
-  Connection connection(std::move(socket), stop_);
+void LoopbackServer::Serve(StreamSocket socket, const StopSignal& stop) {
+  Connection connection(std::move(socket), stop);
   if (connection.ReadHead()) {
     {
       const std::lock_guard lock(mutex_);

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "tests/support/loopback_listener.h"
 #include "tests/support/stream_socket.h"
 
 namespace tolvane::test {
@@ -58,11 +58,11 @@ class LoopbackServer {
   // on its own thread: reads the request head (bounded), records it, calls handler, then closes.
   // Throws std::system_error when the address cannot be bound.
   explicit LoopbackServer(Handler handler, std::string bindAddress = "127.0.0.1");
-  ~LoopbackServer();  // stops accepting, wakes waiting handlers, joins every thread
+  // Destroying it stops accepting, wakes waiting handlers and joins every thread.
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
-  int Port() const { return port_; }
+  int Port() const { return listener_.Port(); }
   std::string BaseUrl() const;                    // "http://127.0.0.1:PORT" or "http://[::1]:PORT"
   std::vector<std::string> RequestHeads() const;  // every head received so far, in order
   // Waits (bounded by timeout) until at least n heads were received; false on time-out.
@@ -70,20 +70,13 @@ class LoopbackServer {
   static Handler Respond(std::string response);  // sends response, then closes
 
  private:
-  void Accept();
-  void Serve(StreamSocket socket);
+  void Serve(StreamSocket socket, const StopSignal& stop);
 
   Handler handler_;
-  std::string bindAddress_;
-  StreamSocket listening_;
-  int port_ = 0;
-  StopSignal stop_;  // set once, in the destructor
-  std::thread acceptor_;
-  std::vector<std::thread> servers_;  // touched by the acceptor only, until it is joined
-
   mutable std::mutex mutex_;
   mutable std::condition_variable headArrived_;
   std::vector<std::string> heads_;
+  LoopbackListener listener_;  // last: its threads end before what they use goes
 };
 
 }  // namespace tolvane::test
