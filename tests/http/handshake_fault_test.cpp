@@ -12,6 +12,7 @@
 #include "platform/exceptions.h"
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/nmhttp.h"
+#include "tests/http/get_error.h"
 #include "tests/support/handshake_fault_server.h"
 
 namespace tolvane {
@@ -25,23 +26,6 @@ using Clock = std::chrono::steady_clock;
 // Short, so that the table runs quickly; the margin is generous for a loaded machine.
 constexpr auto kTimeOut = 1500ms;
 constexpr auto kMargin = 2s;
-
-// What a Get threw: nothing when it did not throw.
-struct Thrown {
-  std::string message;
-  bool certificate = false;
-};
-
-std::optional<Thrown> GetError(TNMHTTP& http, const std::string& url) {
-  try {
-    http.Get(url);
-  } catch (const EHttpCertificateError& error) {
-    return Thrown{error.what(), true};
-  } catch (const EHttpError& error) {
-    return Thrown{error.what(), false};
-  }
-  return std::nullopt;
-}
 
 struct HandshakeFault {
   const char* name;

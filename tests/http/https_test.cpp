@@ -18,6 +18,7 @@
 #include "platform/exceptions.h"
 #include "platform/rtl/blocking_wait.h"
 #include "platform/rtl/nmhttp.h"
+#include "tests/http/get_error.h"
 #include "tests/support/case_name.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scratch_dir.h"
@@ -64,21 +65,7 @@ class HttpsTest : public testing::Test {
   }
   void TrustTestCa() { http.Transport.caFile = pki.CaFile(); }
 
-  // What the Get threw, with its kind; nothing when it did not throw.
-  struct Thrown {
-    std::string message;
-    bool certificate = false;
-  };
-  std::optional<Thrown> GetError(const std::string& url) {
-    try {
-      http.Get(url);
-    } catch (const EHttpCertificateError& error) {
-      return Thrown{error.what(), true};
-    } catch (const EHttpError& error) {
-      return Thrown{error.what(), false};
-    }
-    return std::nullopt;
-  }
+  std::optional<Thrown> GetError(const std::string& url) { return tolvane::GetError(http, url); }
 
   test::ScratchDir dir;
   TestPki pki{dir.path().string()};
