@@ -3,16 +3,10 @@
 #include <optional>
 
 #include "platform/rtl/cp932.h"
+#include "platform/rtl/strings.h"
 
 namespace tolvane::server {
 namespace {
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // nullopt when a '%' is not followed by two hexadecimal digits. '+' stays '+': the client
 // never encodes a space as '+', and a name may hold one.
@@ -25,8 +19,8 @@ std::optional<std::string> PercentDecoded(std::string_view raw) {
       continue;
     }
     if (i + 2 >= raw.size()) return std::nullopt;
-    const int high = HexValue(raw[i + 1]);
-    const int low = HexValue(raw[i + 2]);
+    const int high = rtl::HexDigitValue(raw[i + 1]);
+    const int low = rtl::HexDigitValue(raw[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     decoded += static_cast<char>(high * 16 + low);
     i += 2;

@@ -6,16 +6,10 @@
 #include "platform/exceptions.h"
 #include "platform/rtl/message_text.h"
 #include "platform/rtl/platform_texts.h"
+#include "platform/rtl/strings.h"
 
 namespace tolvane::rtl {
 namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The hexadecimal digits after one of the prefixes, or nullopt when there is no prefix.
 std::optional<std::string_view> HexDigitsAfterPrefix(std::string_view text) {

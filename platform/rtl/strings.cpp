@@ -19,4 +19,11 @@ AnsiString Trim(const AnsiString& text) {
 
 AnsiString IntToStr(int value) { return std::to_string(value); }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 }  // namespace tolvane::rtl

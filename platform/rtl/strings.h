@@ -11,4 +11,7 @@ AnsiString Trim(const AnsiString& text);
 // The value in decimal, with "-" before a negative one.
 AnsiString IntToStr(int value);
 
+// The value of a hexadecimal digit (either case), or -1 for any other byte.
+int HexDigitValue(char c);
+
 }  // namespace tolvane::rtl

@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -267,6 +268,14 @@ TEST_F(HttpsTest, AMissingOrEmptyCaFileIsAnError) {
     EXPECT_TRUE(error->certificate) << c.file;
     EXPECT_NE(error->message.find(c.cause), std::string::npos) << error->message;
   }
+  // A FIFO is refused, never opened: opening it would wait for a writer past any deadline.
+  const std::string fifo = dir / "fifo.pem";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  http.Transport.caFile = fifo;
+  const auto error = GetError(url);
+  ASSERT_TRUE(error);
+  EXPECT_TRUE(error->certificate);
+  EXPECT_NE(error->message.find("not a regular file"), std::string::npos) << error->message;
   EXPECT_TRUE(s.RequestHeads().empty());
 }
 

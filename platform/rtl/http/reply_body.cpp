@@ -4,16 +4,10 @@
 
 #include "platform/exceptions.h"
 #include "platform/rtl/http/reply_head.h"
+#include "platform/rtl/strings.h"
 
 namespace tolvane::http {
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // The line without its LF and a CR before it; a line end alone gives an empty line.
 std::string_view WithoutLineEnd(std::string_view line) {
@@ -80,8 +74,8 @@ void BodyReader::EndSizeLine() {
   const std::size_t room = maxBodyBytes_ - body_.size();
   std::size_t size = 0;
   std::size_t digits = 0;
-  for (; digits < line.size() && HexDigit(line[digits]) >= 0; ++digits) {
-    const auto digit = static_cast<std::size_t>(HexDigit(line[digits]));
+  for (; digits < line.size() && rtl::HexDigitValue(line[digits]) >= 0; ++digits) {
+    const auto digit = static_cast<std::size_t>(rtl::HexDigitValue(line[digits]));
     if (size > room / 16 || size * 16 + digit > room) throw EHttpError("Reply body too long");
     size = size * 16 + digit;
   }

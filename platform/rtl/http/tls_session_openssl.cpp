@@ -1,7 +1,6 @@
 // OpenSSL, over memory BIOs: the session reads and writes buffers, never the socket.
 #include <openssl/bio.h>
 #include <openssl/err.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -9,13 +8,11 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 #include "platform/exceptions.h"
-#include "platform/rtl/cp932.h"
+#include "platform/rtl/http/ca_file.h"
 #include "platform/rtl/http/tls_session.h"
 
 namespace tolvane::http {
@@ -26,9 +23,6 @@ struct FreeContext {
 };
 struct FreeSsl {
   void operator()(SSL* ssl) const { SSL_free(ssl); }
-};
-struct FreeBio {
-  void operator()(BIO* bio) const { BIO_free(bio); }
 };
 struct FreeX509 {
   void operator()(X509* certificate) const { X509_free(certificate); }
@@ -50,39 +44,22 @@ bool IsIpLiteral(const std::string& host) {
   return true;
 }
 
-// Reads every certificate of a PEM file into the context's trust store, besides the
-// system's. name is in code page 932, as the settings hold it; the file system's is UTF-8.
+// Adds every certificate of the CA file to the context's trust store, besides the system's.
 void TrustCaFile(SSL_CTX* context, const std::string& name) {
-  const std::string path = rtl::Utf8FromCp932(name).value_or(name);
-  const std::unique_ptr<BIO, FreeBio> file(BIO_new_file(path.c_str(), "r"));
-  if (!file) {
-    const int error = errno;
-    ERR_clear_error();
-    throw EHttpCertificateError("Cannot read the CA file " + name + ": " +
-                                (error != 0 ? std::strerror(error) : "cannot open"));
-  }
   X509_STORE* store = SSL_CTX_get_cert_store(context);
-  int count = 0;
-  for (;;) {
+  for (const std::string& der : CaFileCertificates(name)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
     const std::unique_ptr<X509, FreeX509> certificate(
-        PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr));
-    if (!certificate) break;
+        d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
+    if (!certificate) {
+      throw EHttpCertificateError("The CA file " + name +
+                                  " holds a damaged certificate: " + OpenSslReason());
+    }
     if (X509_STORE_add_cert(store, certificate.get()) != 1) {
       throw EHttpCertificateError("Cannot trust a certificate of the CA file " + name + ": " +
                                   OpenSslReason());
     }
-    ++count;
   }
-  // The loop ends at the end of the file or at a block that does not read as a certificate.
-  const unsigned long last = ERR_peek_last_error();
-  const bool atEnd =
-      ERR_GET_LIB(last) == ERR_LIB_PEM && ERR_GET_REASON(last) == PEM_R_NO_START_LINE;
-  const std::string reason = last != 0 && !atEnd ? OpenSslReason() : "";
-  ERR_clear_error();
-  if (!reason.empty()) {
-    throw EHttpCertificateError("The CA file " + name + " holds a damaged certificate: " + reason);
-  }
-  if (count == 0) throw EHttpCertificateError("The CA file " + name + " holds no certificate");
 }
 
 // The system's trust store. Its hashed folder is read one certificate at a time, as a chain

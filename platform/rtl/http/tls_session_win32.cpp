@@ -28,14 +28,11 @@
 
 #include "platform/exceptions.h"
 #include "platform/rtl/cp932_wide.h"
-#include "platform/rtl/http/pem_certificates.h"
+#include "platform/rtl/http/ca_file.h"
 #include "platform/rtl/http/tls_session.h"
 
 namespace tolvane::http {
 namespace {
-
-// Far beyond any bundle of certificates; a bound, so that a wrong file is not read whole.
-constexpr LONGLONG kCaFileBound = 16 * 1024 * 1024;
 
 constexpr ULONG kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT |
                                 ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY | ISC_REQ_STREAM;
@@ -74,67 +71,13 @@ struct FreeCertificate {
 struct FreeChain {
   void operator()(PCCERT_CHAIN_CONTEXT chain) const { CertFreeCertificateChain(chain); }
 };
-struct CloseFile {
-  void operator()(HANDLE file) const { CloseHandle(file); }
-};
-
-std::string FileFault(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-      return "No such file or directory";
-    case ERROR_ACCESS_DENIED:
-      return "Permission denied";
-    default:
-      return "error " + std::to_string(error);
-  }
-}
-
-// The bytes of the CA file; name is in code page 932, as the settings hold it.
-std::string ReadCaFile(const std::string& name) {
-  const auto cannot = [&name](const std::string& why) {
-    return EHttpCertificateError("Cannot read the CA file " + name + ": " + why);
-  };
-  const std::optional<std::wstring> path = rtl::WideFromCp932(name);
-  if (!path) throw cannot("the name is not code page 932 text");
-  const HANDLE opened = CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) throw cannot(FileFault(GetLastError()));
-  const std::unique_ptr<void, CloseFile> file(opened);
-  LARGE_INTEGER size{};
-  if (GetFileType(opened) != FILE_TYPE_DISK || !GetFileSizeEx(opened, &size)) {
-    throw cannot("not a regular file");
-  }
-  if (size.QuadPart > kCaFileBound) throw cannot("larger than 16 MiB");
-  std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
-  DWORD count = 0;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    if (!ReadFile(opened, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &count,
-                  nullptr)) {
-      throw cannot(FileFault(GetLastError()));
-    }
-    if (count == 0) break;
-    done += count;
-  }
-  bytes.resize(done);
-  return bytes;
-}
 
 // A store in memory of every certificate of the CA file.
 Store TrustCaFile(const std::string& name) {
-  const std::optional<std::vector<std::string>> certificates =
-      DerCertificatesOfPem(ReadCaFile(name));
-  if (!certificates) {
-    throw EHttpCertificateError("The CA file " + name +
-                                " holds a damaged certificate: a block is not PEM");
-  }
-  if (certificates->empty()) {
-    throw EHttpCertificateError("The CA file " + name + " holds no certificate");
-  }
+  const std::vector<std::string> certificates = CaFileCertificates(name);
   Store store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
   if (!store) throw EHttpError("Cannot start TLS: no certificate store");
-  for (const std::string& der : *certificates) {
+  for (const std::string& der : certificates) {
     if (!CertAddEncodedCertificateToStore(
             store.get(), X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
             static_cast<DWORD>(der.size()), CERT_STORE_ADD_USE_EXISTING, nullptr)) {

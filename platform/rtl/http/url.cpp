@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/exceptions.h"
+#include "platform/rtl/strings.h"
 
 namespace tolvane::http {
 namespace {
@@ -67,19 +68,12 @@ int ParsePort(std::string_view digits, const AnsiString& url, const char* creden
   return port;
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // %XX decoded; a "%" that starts no such pair stays as it is.
 std::string PercentDecoded(std::string_view text) {
   std::string decoded;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const int high = i + 2 < text.size() && text[i] == '%' ? HexValue(text[i + 1]) : -1;
-    const int low = high >= 0 ? HexValue(text[i + 2]) : -1;
+    const int high = i + 2 < text.size() && text[i] == '%' ? rtl::HexDigitValue(text[i + 1]) : -1;
+    const int low = high >= 0 ? rtl::HexDigitValue(text[i + 2]) : -1;
     if (low >= 0) {
       decoded += static_cast<char>(high * 16 + low);
       i += 2;
