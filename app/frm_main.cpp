@@ -1,10 +1,10 @@
 #include "app/frm_main.h"
 
 #include "autorun/tick.h"
-#include "platform/rtl/strings.h"
 #include "platform/version_info.h"
 #include "resources/main_form_design.h"
 #include "resources/texts.h"
+#include "text/strings.h"
 
 namespace tolvane {
 

@@ -4,14 +4,14 @@
 #include <functional>
 #include <memory>
 
+#include "autorun/clock.h"
 #include "autorun/pair_state.h"
+#include "http/nmhttp.h"
+#include "ini/ini_file.h"
+#include "ini/settings_location.h"
 #include "platform/application.h"
-#include "platform/clock.h"
-#include "platform/ini_file.h"
-#include "platform/rtl/nmhttp.h"
-#include "platform/rtl/settings_location.h"
 #include "platform/version_info.h"
-#include "service/request.h"
+#include "request/request.h"
 #include "settings/user_data.h"
 
 namespace tolvane {

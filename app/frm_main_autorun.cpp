@@ -4,8 +4,8 @@
 #include "autorun/command_line.h"
 #include "autorun/run_texts.h"
 #include "autorun/tick.h"
-#include "platform/rtl/int_conversion.h"
 #include "resources/texts.h"
+#include "text/int_conversion.h"
 
 namespace tolvane {
 

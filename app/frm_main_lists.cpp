@@ -1,5 +1,5 @@
 #include "app/frm_main.h"
-#include "platform/rtl/platform_texts.h"
+#include "platform/platform_texts.h"
 #include "resources/texts.h"
 
 namespace tolvane {

@@ -1,6 +1,6 @@
 #include "app/frm_main.h"
+#include "request/request.h"
 #include "resources/texts.h"
-#include "service/request.h"
 
 namespace tolvane {
 

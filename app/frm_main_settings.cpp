@@ -1,10 +1,10 @@
 #include <utility>
 
 #include "app/frm_main.h"
-#include "platform/rtl/file_names.h"
-#include "platform/rtl/int_conversion.h"
-#include "platform/rtl/settings_location.h"
+#include "ini/file_names.h"
+#include "ini/settings_location.h"
 #include "settings/settings_values.h"
+#include "text/int_conversion.h"
 
 namespace tolvane {
 

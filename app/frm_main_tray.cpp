@@ -2,7 +2,7 @@
 
 #include "app/frm_main.h"
 #include "app/tray_tip.h"
-#include "service/request.h"
+#include "request/request.h"
 
 namespace tolvane {
 

@@ -1,6 +1,6 @@
 #include "app/tray_tip.h"
 
-#include "platform/rtl/cp932.h"
+#include "text/cp932.h"
 
 namespace tolvane {
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/ansi_string.h"
+#include "text/ansi_string.h"
 
 namespace tolvane {
 

@@ -1,7 +1,7 @@
 #include "autorun/command_line.h"
 
-#include "platform/rtl/int_conversion.h"
-#include "platform/rtl/strings.h"
+#include "text/int_conversion.h"
+#include "text/strings.h"
 
 namespace tolvane::autorun {
 

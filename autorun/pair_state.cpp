@@ -1,6 +1,6 @@
 #include "autorun/pair_state.h"
 
-#include "platform/exceptions.h"
+#include "text/exceptions.h"
 
 namespace tolvane::autorun {
 namespace {

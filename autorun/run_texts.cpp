@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/rtl/strings.h"
 #include "resources/texts.h"
+#include "text/strings.h"
 
 namespace tolvane::autorun {
 

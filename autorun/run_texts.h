@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/ansi_string.h"
-#include "platform/clock.h"
+#include "autorun/clock.h"
+#include "text/ansi_string.h"
 
 namespace tolvane::autorun {
 

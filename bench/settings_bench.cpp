@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ini_file.h"
-#include "platform/rtl/ini_file_io.h"
+#include "ini/ini_file.h"
+#include "ini/ini_file_io.h"
 #include "settings/settings_layout.h"
 
 namespace {

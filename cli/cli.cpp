@@ -3,9 +3,9 @@
 #include "cli/commands.h"
 #include "cli/service_client.h"
 #include "cli/settings_file_name.h"
-#include "platform/rtl/cp932.h"
 #include "resources/texts.h"
 #include "settings/settings_values.h"
+#include "text/cp932.h"
 
 namespace tolvane::cli {
 

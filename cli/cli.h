@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "autorun/clock.h"
 #include "cli/output.h"
-#include "platform/clock.h"
-#include "platform/message_wait.h"
+#include "http/message_wait.h"
 
 namespace tolvane::cli {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "platform/ini_file.h"
-#include "service/request.h"
+#include "ini/ini_file.h"
+#include "request/request.h"
 #include "settings/user_data.h"
 
 namespace tolvane::cli {

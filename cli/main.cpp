@@ -6,8 +6,8 @@
 #include "cli/cli.h"
 #include "cli/file_output.h"
 #include "cli/signal_ticker.h"
-#include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/settings_location.h"
+#include "http/blocking_wait.h"
+#include "ini/settings_location.h"
 
 int main(int argc, char** argv) {
   tolvane::cli::FileOutput out(STDOUT_FILENO);

@@ -13,11 +13,11 @@
 
 #include "cli/cli.h"
 #include "cli/signal_ticker.h"
-#include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/cp932_path.h"
-#include "platform/rtl/cp932_wide.h"
-#include "platform/rtl/settings_location.h"
-#include "platform/rtl/utf16.h"
+#include "http/blocking_wait.h"
+#include "ini/settings_location.h"
+#include "text/cp932_path.h"
+#include "text/cp932_wide.h"
+#include "text/utf16.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "autorun/tick.h"
 #include "cli/commands.h"
 #include "cli/service_client.h"
-#include "platform/rtl/cp932.h"
-#include "platform/rtl/int_conversion.h"
-#include "platform/rtl/strings.h"
 #include "resources/texts.h"
+#include "text/cp932.h"
+#include "text/int_conversion.h"
+#include "text/strings.h"
 
 namespace tolvane::cli {
 

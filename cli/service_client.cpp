@@ -1,6 +1,6 @@
 #include "cli/service_client.h"
 
-#include "platform/rtl/cp932.h"
+#include "text/cp932.h"
 
 namespace tolvane::cli {
 

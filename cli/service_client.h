@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/message_wait.h"
-#include "platform/rtl/nmhttp.h"
-#include "service/request.h"
+#include "http/message_wait.h"
+#include "http/nmhttp.h"
+#include "request/request.h"
 
 namespace tolvane::cli {
 

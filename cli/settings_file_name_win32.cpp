@@ -1,7 +1,7 @@
 #include "cli/settings_file_name.h"
 
-#include "platform/rtl/cp932_path.h"
-#include "platform/rtl/utf16.h"
+#include "text/cp932_path.h"
+#include "text/utf16.h"
 
 namespace tolvane::cli {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_string.h"
 #include "platform/controls.h"
-#include "platform/exceptions.h"
 #include "platform/form.h"
 #include "platform/form_design.h"
-#include "platform/message_wait.h"
 #include "platform/tray_icon.h"
+#include "platform/window_wait.h"
+#include "text/ansi_string.h"
+#include "text/exceptions.h"
 
 namespace tolvane {
 

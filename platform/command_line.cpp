@@ -1,6 +1,6 @@
 #include "platform/command_line.h"
 
-#include "platform/rtl/cp932.h"
+#include "text/cp932.h"
 
 namespace tolvane {
 

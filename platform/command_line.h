@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi_string.h"
+#include "text/ansi_string.h"
 
 namespace tolvane {
 

@@ -1,6 +1,6 @@
 #include "platform/controls.h"
 
-#include "platform/rtl/string_list.h"
+#include "text/string_list.h"
 
 namespace tolvane {
 

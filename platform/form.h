@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/ansi_string.h"
 #include "platform/controls.h"
 #include "platform/form_controls.h"
+#include "text/ansi_string.h"
 
 namespace tolvane {
 

@@ -4,10 +4,10 @@
 #include <memory>
 #include <set>
 
-#include "platform/ansi_string.h"
 #include "platform/controls.h"
-#include "platform/exceptions.h"
 #include "platform/form_design.h"
+#include "text/ansi_string.h"
+#include "text/exceptions.h"
 
 namespace tolvane {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/ansi_string.h"
+#include "text/ansi_string.h"
 
 namespace tolvane {
 

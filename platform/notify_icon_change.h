@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/ansi_string.h"
 #include "platform/tray_icon.h"
+#include "text/ansi_string.h"
 
 namespace tolvane {
 

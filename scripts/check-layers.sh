@@ -1,28 +1,49 @@
 #!/usr/bin/env bash
 # Fails when a folder of the program includes a header of a folder it may not depend on, and
-# when it cannot tell. The arrows allowed (a folder may always include its own headers):
-#   platform (and its rtl)        -> nothing above it
-#   resources                     -> platform
-#   settings, service             -> platform, resources
-#   autorun                       -> platform, resources, settings
-#   app (the window)              -> platform, resources, settings, service, autorun
-#   cli                           -> platform, resources, settings, service, autorun
-#   server (tolvane-service)      -> platform
-# So the core (service, settings, autorun) never sees the window, the registration service
-# (server) never sees the program, and no two folders include each other.
+# when it cannot tell. A file belongs to the deepest folder named below, and so does a header
+# it includes; a folder may always include its own headers. The arrows allowed:
+#   text                          the strings, code page 932, numbers: nothing below it
+#   ini   (the settings file)     -> text
+#   http  (the HTTP client)       -> text, ini (its bounded reader, for the CA file)
+#   platform (window interface)   -> text, http (the client's wait, which it offers)
+#   resources                     -> text, platform (the window's design)
+#   request, settings             -> text, ini, http, resources
+#   autorun                       -> text, ini, http, resources, request, settings
+#   app (the window)              -> the core and the window interface
+#   cli                           -> the core, never the window interface
+#   server (tolvane-service)      -> text
+#   platform/qt, platform/win32   -> the window interface and what it stands on: never the
+#                                    program (its entry reaches them), never each other
+# So the core never sees the window, the service never sees the client, the settings file
+# never sees the HTTP client, a backend never sees the other, and no two folders include
+# each other.
 set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 cd "$root"
+core="text ini http resources request settings autorun"
+window="$core platform app"
 declare -A allowed=(
-  [platform]="platform"
-  [resources]="platform resources"
-  [settings]="platform resources settings"
-  [service]="platform resources service"
-  [autorun]="platform resources settings autorun"
-  [app]="platform resources settings service autorun app"
-  [cli]="platform resources settings service autorun cli"
-  [server]="platform server"
+  [text]="text"
+  [ini]="text ini"
+  [http]="text ini http"
+  [platform]="text http platform"
+  [resources]="text platform resources"
+  [request]="text ini http resources request"
+  [settings]="text ini http resources settings"
+  [autorun]="$core"
+  [app]="$window"
+  [cli]="$core cli"
+  [server]="text server"
+  [platform/qt]="text http platform platform/qt"
+  [platform/win32]="text http platform platform/win32"
 )
+# The deepest folder of the table that holds path, or nothing.
+layer_of() {
+  local path=$1 folder
+  for folder in "${!allowed[@]}"; do
+    if [[ "$path" == "$folder"/* ]] && [ ${#folder} -gt ${#best} ]; then best=$folder; fi
+  done
+}
 if ! listed=$(git ls-files -co --exclude-standard -- '*.h' '*.cpp' '*.in'); then
   echo "cannot list the source files of $PWD: not a git checkout" >&2
   exit 2
@@ -30,12 +51,20 @@ fi
 bad=""
 checked=0
 while IFS= read -r file; do
-  folder=${file%%/*}
-  [ -n "${allowed[$folder]+set}" ] && [ -f "$file" ] || continue
+  best=""
+  layer_of "$file"
+  folder=$best
+  [ -n "$folder" ] && [ -f "$file" ] || continue
   checked=$((checked + 1))
   while IFS= read -r used; do
-    [[ " ${allowed[$folder]} " == *" $used "* ]] || bad+="$file includes $used/"$'\n'
-  done < <(sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([a-z0-9_]+)\/.*/\1/p' "$file")
+    best=""
+    layer_of "$used"
+    # A header of no folder of the table (a generated one, say) is not the layers' concern.
+    [ -n "$best" ] || best=${used%%/*}
+    [ -z "$best" ] || [[ " ${allowed[$folder]} " == *" $best "* ]] ||
+      bad+="$file includes $used"$'\n'
+  done < <(sed -n -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([a-z0-9_]+\/[^"]*)".*/\1/p' \
+    "$file")
 done <<<"$listed"
 if [ "$checked" -eq 0 ]; then
   echo "no source files found in $PWD" >&2

@@ -2,7 +2,7 @@
 # Fails when a file outside the window-system backends includes a toolkit header, and when
 # it cannot tell (the files cannot be listed or read): a check that cannot look must not pass.
 # Windows headers may also appear in the Windows twins of system code (*_win32.cpp in
-# platform/rtl and cli/), in their tests (tests/**/*_win32_test.cpp) and in the tests' own
+# text/, ini/, http/, autorun/, platform/ and cli/), in their tests (tests/**/*_win32_test.cpp) and in the tests' own
 # Windows twins (tests/**/*_win32.cpp). The program's window tests reach a toolkit only
 # through their two drivers, the backends' contract tests only through their two harnesses.
 set -euo pipefail
@@ -21,10 +21,10 @@ files=()
 while IFS= read -r file; do
   # A file deleted but not yet removed from the index is gone, not unreadable.
   [ -f "$file" ] && files+=("$file")
-done < <(grep -v -E '^(platform/qt|platform/win32|tests/qt|tests/win32|tests/system|bench)/' <<<"$listed" \
-  | grep -v -E '^tests/form/(qt|win32)_window_driver\.cpp$' \
-  | grep -v -E '^tests/backend/backend_harness_qt\.cpp$' \
-  | grep -v -E '^(platform/rtl/(http/)?|cli/)[a-z0-9_]+_win32\.cpp$' \
+done < <(grep -v -E '^(platform/qt|platform/win32|tests/platform/qt|tests/platform/win32|tests/system|bench)/' <<<"$listed" \
+  | grep -v -E '^tests/app/(qt|win32)_window_driver\.cpp$' \
+  | grep -v -E '^tests/platform/backend_harness_qt\.cpp$' \
+  | grep -v -E '^(text|ini|http|autorun|platform|cli)/[a-z0-9_]+_win32\.cpp$' \
   | grep -v -E '^tests/[a-z0-9_/]+_win32(_test)?\.cpp$' || true)
 status=0
 hits=""

@@ -4,11 +4,11 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/rtl/cp932.h"
 #include "server/cgi.h"
 #include "server/query.h"
 #include "server/secret.h"
 #include "server/store.h"
+#include "text/cp932.h"
 
 #ifndef TOLVANE_VERSION
 #define TOLVANE_VERSION "0"

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/rtl/cp932.h"
-#include "platform/rtl/strings.h"
+#include "text/cp932.h"
+#include "text/strings.h"
 
 namespace tolvane::server {
 namespace {

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <string>
 
-#include "platform/rtl/int_conversion.h"
-#include "platform/rtl/strings.h"
 #include "settings/settings_layout.h"
+#include "text/int_conversion.h"
+#include "text/strings.h"
 
 namespace tolvane::settings {
 namespace {

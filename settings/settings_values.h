@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/ini_file.h"
+#include "ini/ini_file.h"
 #include "settings/user_data.h"
 
 // The settings values as the settings file holds them, read and written here for the window

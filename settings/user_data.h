@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ansi_string.h"
-#include "platform/rtl/string_list.h"
-#include "platform/rtl/transport_settings.h"
+#include "http/transport_settings.h"
+#include "text/ansi_string.h"
+#include "text/string_list.h"
 
 namespace tolvane {
 

@@ -8,7 +8,7 @@ source "$(dirname "$0")/source_check_harness.sh"
 expect 0 clean git app/frm_main.cpp '"app/frm_main.h"'
 expect 0 toolkit_in_backend git platform/qt/qt_form.cpp '<QWidget>'
 expect 1 toolkit_in_program git app/frm_main.cpp '<QWidget>'
-expect 1 windows_in_program git service/request.cpp '<windows.h>'
+expect 1 windows_in_program git request/request.cpp '<windows.h>'
 expect 2 not_a_checkout no-git app/frm_main.cpp '<QWidget>'
 expect 2 clean_but_not_a_checkout no-git app/frm_main.cpp '"app/frm_main.h"'
 

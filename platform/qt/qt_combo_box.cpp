@@ -1,6 +1,6 @@
 #include "platform/qt/qt_combo_box.h"
 
-#include "platform/exceptions.h"
+#include "text/exceptions.h"
 
 namespace tolvane::qt {
 

@@ -11,10 +11,10 @@
 #include <set>
 #include <vector>
 
-#include "platform/exceptions.h"
 #include "platform/qt/qt_combo_box.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_text.h"
+#include "text/exceptions.h"
 
 namespace tolvane::qt {
 

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include "platform/application.h"
+#include "platform/platform_texts.h"
 #include "platform/qt/qt_text.h"
-#include "platform/rtl/platform_texts.h"
 
 namespace tolvane::qt {
 

@@ -4,7 +4,7 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "platform/ansi_string.h"
+#include "text/ansi_string.h"
 
 namespace tolvane::qt {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/message_wait.h"
+#include "platform/window_wait.h"
 
 namespace tolvane::qt {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QValidator>
 
-#include "platform/ansi_string.h"
+#include "text/ansi_string.h"
 
 namespace tolvane::qt {
 

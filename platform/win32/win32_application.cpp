@@ -5,13 +5,13 @@
 #include <filesystem>
 
 #include "platform/command_line.h"
-#include "platform/rtl/cp932_path.h"
-#include "platform/rtl/utf16.h"
 #include "platform/win32/win32_form.h"
 #include "platform/win32/win32_help.h"
 #include "platform/win32/win32_message_pump.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_timer.h"
+#include "text/cp932_path.h"
+#include "text/utf16.h"
 
 namespace tolvane::win32 {
 

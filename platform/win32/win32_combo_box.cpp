@@ -1,7 +1,7 @@
 #include "platform/win32/win32_combo_box.h"
 
-#include "platform/exceptions.h"
-#include "platform/rtl/cp932.h"
+#include "text/cp932.h"
+#include "text/exceptions.h"
 
 namespace tolvane::win32 {
 

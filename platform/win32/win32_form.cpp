@@ -1,8 +1,8 @@
 #include "platform/win32/win32_form.h"
 
-#include "platform/exceptions.h"
 #include "platform/win32/win32_application.h"
 #include "platform/win32/win32_combo_box.h"
+#include "text/exceptions.h"
 
 namespace tolvane::win32 {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/exceptions.h"
 #include "platform/win32/win32_combo_box.h"
+#include "text/exceptions.h"
 
 namespace tolvane::win32 {
 

@@ -1,6 +1,6 @@
 #include "platform/win32/win32_help.h"
 
-#include "platform/rtl/platform_texts.h"
+#include "platform/platform_texts.h"
 #include "platform/win32/win32_text.h"
 
 namespace tolvane::win32 {

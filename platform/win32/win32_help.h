@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/ansi_string.h"
+#include "text/ansi_string.h"
 
 namespace tolvane::win32 {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/rtl/utf16.h"
 #include "platform/win32/win32_text.h"
+#include "text/utf16.h"
 
 namespace tolvane::win32 {
 

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "platform/rtl/cp932.h"
-#include "platform/rtl/utf16.h"
+#include "text/cp932.h"
+#include "text/utf16.h"
 
 namespace tolvane::win32 {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ansi_string.h"
+#include "text/ansi_string.h"
 
 namespace tolvane::win32 {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/exceptions.h"
+#include "text/exceptions.h"
 
 namespace tolvane::autorun {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/rtl/cp932.h"
+#include "text/cp932.h"
 
 namespace tolvane::autorun {
 namespace {

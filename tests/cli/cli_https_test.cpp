@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "platform/rtl/blocking_wait.h"
+#include "http/blocking_wait.h"
 #include "resources/texts.h"
 #include "tests/cli/string_output.h"
 #include "tests/support/scratch_dir.h"

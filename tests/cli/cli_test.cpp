@@ -14,8 +14,8 @@
 #include <sys/stat.h>
 #endif
 
-#include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/nmhttp.h"
+#include "http/blocking_wait.h"
+#include "http/nmhttp.h"
 #include "resources/texts.h"
 #include "tests/cli/string_output.h"
 #include "tests/support/loopback_server.h"

@@ -1,11 +1,11 @@
 // The settings file as a person may have edited it (after three lines naming a section, a
 // key and a value to write into it).
-#include "platform/rtl/ini_text.h"
+#include "ini/ini_text.h"
 
 #include <algorithm>
 
-#include "platform/rtl/string_list.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "text/string_list.h"
 
 namespace {
 

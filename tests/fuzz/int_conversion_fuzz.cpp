@@ -1,10 +1,10 @@
 // A whole number as the settings file or a switch gives it.
-#include "platform/rtl/int_conversion.h"
+#include "text/int_conversion.h"
 
 #include <cstdlib>
 
-#include "platform/exceptions.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "text/exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tolvane;

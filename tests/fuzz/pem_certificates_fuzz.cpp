@@ -2,7 +2,7 @@
 // each certificate it gives back is the base64 of a block that stands in the text.
 #include <string>
 
-#include "platform/rtl/http/pem_certificates.h"
+#include "http/pem_certificates.h"
 #include "tests/fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

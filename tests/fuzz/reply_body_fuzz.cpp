@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/exceptions.h"
-#include "platform/rtl/http/reply_body.h"
+#include "http/reply_body.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "text/exceptions.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The body of a reply, as the service sends it.
-#include "service/reply_fields.h"
+#include "request/reply_fields.h"
 
 #include "tests/fuzz/fuzz_input.h"
 

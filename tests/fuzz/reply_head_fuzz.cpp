@@ -1,8 +1,8 @@
 // The head of a reply: its status line and header lines, as a server sends them.
-#include "platform/rtl/http/reply_head.h"
+#include "http/reply_head.h"
 
-#include "platform/exceptions.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "text/exceptions.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // A QUERY_STRING as a web server hands it to the registration service.
 #include <algorithm>
 
-#include "platform/rtl/cp932.h"
 #include "server/query.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "text/cp932.h"
 
 namespace {
 

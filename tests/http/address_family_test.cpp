@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
-#include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/http/name_lookup.h"
-#include "platform/rtl/nmhttp.h"
+#include "http/blocking_wait.h"
+#include "http/name_lookup.h"
+#include "http/nmhttp.h"
 #include "tests/support/loopback_server.h"
+#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
-#include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/nmhttp.h"
+#include "http/blocking_wait.h"
+#include "http/nmhttp.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
 #include "tests/support/stream_socket.h"
+#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/exceptions.h"
-#include "platform/rtl/nmhttp.h"
+#include "http/nmhttp.h"
+#include "text/exceptions.h"
 
 namespace tolvane {
 

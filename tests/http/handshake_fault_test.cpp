@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/exceptions.h"
-#include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/nmhttp.h"
+#include "http/blocking_wait.h"
+#include "http/nmhttp.h"
 #include "tests/http/get_error.h"
 #include "tests/support/handshake_fault_server.h"
+#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {

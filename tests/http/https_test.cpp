@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/exceptions.h"
-#include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/nmhttp.h"
+#include "http/blocking_wait.h"
+#include "http/nmhttp.h"
 #include "tests/http/get_error.h"
 #include "tests/support/case_name.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/tls_test_server.h"
+#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/rtl/http/name_lookup.h"
+#include "http/name_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <memory>
 
-#include "platform/exceptions.h"
+#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/rtl/nmhttp.h"
+#include "http/nmhttp.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/exceptions.h"
-#include "platform/rtl/blocking_wait.h"
-#include "platform/rtl/http/name_lookup.h"
+#include "http/blocking_wait.h"
+#include "http/name_lookup.h"
 #include "tests/support/case_name.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
+#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {

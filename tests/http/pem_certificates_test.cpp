@@ -1,6 +1,6 @@
 // The certificates of a CA file, as the Windows build reads them before handing each to the
 // system: every certificate block's bytes, nothing else, and a damaged block refused.
-#include "platform/rtl/http/pem_certificates.h"
+#include "http/pem_certificates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/rtl/http/reply_body.h"
+#include "http/reply_body.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/exceptions.h"
+#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {

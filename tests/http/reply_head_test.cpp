@@ -1,11 +1,11 @@
-#include "platform/rtl/http/reply_head.h"
+#include "http/reply_head.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-#include "platform/exceptions.h"
 #include "tests/support/case_name.h"
+#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/rtl/http/socket_connection.h"
+#include "http/socket_connection.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <vector>
 
-#include "platform/exceptions.h"
 #include "tests/support/case_name.h"
 #include "tests/support/stream_socket.h"
+#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {

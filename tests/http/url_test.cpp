@@ -1,9 +1,9 @@
-#include "platform/rtl/http/url.h"
+#include "http/url.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/exceptions.h"
 #include "tests/support/case_name.h"
+#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {

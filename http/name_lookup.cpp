@@ -1,0 +1,75 @@
+#include "http/name_lookup.h"
+
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "text/exceptions.h"
+
+namespace tolvane::http {
+namespace {
+
+// Shared by the caller and the lookup thread; whichever lets go last frees it.
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable_any finished;
+  bool done = false;
+  std::vector<SocketAddress> addresses;
+  std::exception_ptr error;
+};
+
+std::mutex overrideMutex;
+Resolver overridden;  // empty: the system's resolver
+
+Resolver CurrentResolver() {
+  const std::lock_guard lock(overrideMutex);
+  return overridden ? overridden : Resolver(ResolveHost);
+}
+
+}  // namespace
+
+ResolverOverride::ResolverOverride(Resolver resolve) {
+  const std::lock_guard lock(overrideMutex);
+  overridden = std::move(resolve);
+}
+
+ResolverOverride::~ResolverOverride() {
+  const std::lock_guard lock(overrideMutex);
+  overridden = nullptr;
+}
+
+std::vector<SocketAddress> LookupHost(const std::string& host, int port, Deadline deadline,
+                                      std::stop_token stop) {
+  return LookupHostWith(CurrentResolver(), host, port, deadline, std::move(stop));
+}
+
+std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,
+                                          int port, Deadline deadline, std::stop_token stop) {
+  auto lookup = std::make_shared<Lookup>();
+  std::thread([lookup, resolve, host, port] {
+    std::vector<SocketAddress> addresses;
+    std::exception_ptr error;
+    try {
+      addresses = resolve(host, port);
+    } catch (...) {
+      error = std::current_exception();
+    }
+    const std::lock_guard lock(lookup->mutex);
+    lookup->addresses = std::move(addresses);
+    lookup->error = error;
+    lookup->done = true;
+    lookup->finished.notify_all();
+  }).detach();
+
+  std::unique_lock lock(lookup->mutex);
+  if (!lookup->finished.wait_until(lock, stop, deadline, [&] { return lookup->done; })) {
+    if (stop.stop_requested()) throw EHttpError("The request was stopped");
+    throw EHttpError("Timed out resolving host " + host);
+  }
+  if (lookup->error) std::rethrow_exception(lookup->error);
+  return std::move(lookup->addresses);
+}
+
+}  // namespace tolvane::http

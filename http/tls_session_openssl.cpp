@@ -1,0 +1,204 @@
+// OpenSSL, over memory BIOs: the session reads and writes buffers, never the socket.
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "http/ca_file.h"
+#include "http/tls_session.h"
+#include "text/exceptions.h"
+
+namespace tolvane::http {
+namespace {
+
+struct FreeContext {
+  void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+};
+struct FreeSsl {
+  void operator()(SSL* ssl) const { SSL_free(ssl); }
+};
+struct FreeX509 {
+  void operator()(X509* certificate) const { X509_free(certificate); }
+};
+
+// The oldest error OpenSSL queued, in its words; the queue is left empty for the next call.
+std::string OpenSslReason() {
+  const unsigned long code = ERR_get_error();
+  ERR_clear_error();
+  if (code == 0) return "unknown error";
+  const char* reason = ERR_reason_error_string(code);
+  return reason != nullptr ? reason : "error " + std::to_string(code);
+}
+
+bool IsIpLiteral(const std::string& host) {
+  ASN1_OCTET_STRING* address = a2i_IPADDRESS(host.c_str());
+  if (address == nullptr) return false;
+  ASN1_OCTET_STRING_free(address);
+  return true;
+}
+
+// Adds every certificate of the CA file to the context's trust store, besides the system's.
+void TrustCaFile(SSL_CTX* context, const std::string& name) {
+  X509_STORE* store = SSL_CTX_get_cert_store(context);
+  for (const std::string& der : CaFileCertificates(name)) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+    const std::unique_ptr<X509, FreeX509> certificate(
+        d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
+    if (!certificate) {
+      throw EHttpCertificateError("The CA file " + name +
+                                  " holds a damaged certificate: " + OpenSslReason());
+    }
+    if (X509_STORE_add_cert(store, certificate.get()) != 1) {
+      throw EHttpCertificateError("Cannot trust a certificate of the CA file " + name + ": " +
+                                  OpenSslReason());
+    }
+  }
+}
+
+// The system's trust store. Its hashed folder is read one certificate at a time, as a chain
+// asks for it; the bundle file would be parsed whole (well over a hundred certificates) for
+// every request, which costs more time and memory than the rest of the request together.
+// SSL_CERT_FILE, or a system without the folder, gets OpenSSL's default paths.
+void TrustSystemStore(SSL_CTX* context) {
+  const char* fileFromEnvironment = std::getenv(X509_get_default_cert_file_env());
+  const char* dirFromEnvironment = std::getenv(X509_get_default_cert_dir_env());
+  const char* dir =
+      dirFromEnvironment != nullptr ? dirFromEnvironment : X509_get_default_cert_dir();
+  struct stat status {};
+  if (fileFromEnvironment == nullptr && ::stat(dir, &status) == 0 && S_ISDIR(status.st_mode) &&
+      SSL_CTX_load_verify_dir(context, dir) == 1) {
+    return;
+  }
+  if (SSL_CTX_set_default_verify_paths(context) != 1) ERR_clear_error();
+}
+
+// Why the chain did not verify, as a user can act on it.
+std::string VerifyFailure(long result) {
+  switch (result) {
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+      return "the certificate has expired";
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return "the certificate is not yet valid";
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+      return "the certificate is self-signed and not trusted";
+    // The server sent the root of its chain too, and no one here trusts that root.
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_CERT_UNTRUSTED:
+      return "the certificate's issuer is not trusted";
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+      return "the certificate does not name this host";
+    default:
+      return X509_verify_cert_error_string(result);
+  }
+}
+
+class OpenSslSession final : public TlsSession {
+ public:
+  explicit OpenSslSession(const TlsPeer& peer) {
+    ERR_clear_error();
+    context_.reset(SSL_CTX_new(TLS_client_method()));
+    if (!context_) throw EHttpError("Cannot start TLS: " + OpenSslReason());
+    SSL_CTX_set_min_proto_version(context_.get(), TLS1_2_VERSION);
+    SSL_CTX_set_verify(context_.get(), SSL_VERIFY_PEER, nullptr);
+    TrustSystemStore(context_.get());
+    if (!peer.caFile.empty()) TrustCaFile(context_.get(), peer.caFile);
+
+    ssl_.reset(SSL_new(context_.get()));
+    BIO* input = BIO_new(BIO_s_mem());
+    BIO* output = BIO_new(BIO_s_mem());
+    if (!ssl_ || input == nullptr || output == nullptr) {
+      BIO_free(input);
+      BIO_free(output);
+      throw EHttpError("Cannot start TLS: " + OpenSslReason());
+    }
+    SSL_set_bio(ssl_.get(), input, output);  // the session owns both from here
+    input_ = input;
+    output_ = output;
+
+    bool named = false;
+    if (IsIpLiteral(peer.host)) {
+      named = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_.get()), peer.host.c_str()) == 1;
+    } else {
+      // SSL_set_tlsext_host_name, without the macro's cast.
+      named = SSL_ctrl(ssl_.get(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                       const_cast<char*>(peer.host.c_str())) == 1 &&
+              SSL_set1_host(ssl_.get(), peer.host.c_str()) == 1;
+    }
+    if (!named) throw EHttpError("Cannot start TLS for host " + peer.host + ": " + OpenSslReason());
+    SSL_set_connect_state(ssl_.get());
+  }
+
+  void Feed(std::string_view received) override {
+    if (BIO_write(input_, received.data(), static_cast<int>(received.size())) !=
+        static_cast<int>(received.size())) {
+      throw EHttpError("Out of memory for TLS records");
+    }
+  }
+
+  std::string TakeOutput() override {
+    std::string output(BIO_ctrl_pending(output_), '\0');
+    if (!output.empty()) {
+      const int taken = BIO_read(output_, output.data(), static_cast<int>(output.size()));
+      output.resize(taken > 0 ? static_cast<std::size_t>(taken) : 0);
+    }
+    return output;
+  }
+
+  bool Handshake() override {
+    ERR_clear_error();
+    const int result = SSL_do_handshake(ssl_.get());
+    if (result == 1) return true;
+    const int error = SSL_get_error(ssl_.get(), result);
+    if (error == SSL_ERROR_WANT_READ) return false;
+    const long verified = SSL_get_verify_result(ssl_.get());
+    if (verified != X509_V_OK) {
+      ERR_clear_error();
+      throw EHttpCertificateError("The server's certificate did not verify: " +
+                                  VerifyFailure(verified));
+    }
+    throw EHttpError("The TLS handshake failed: " + OpenSslReason());
+  }
+
+  void Write(std::string_view plain) override {
+    ERR_clear_error();
+    std::size_t written = 0;
+    if (!plain.empty() && SSL_write_ex(ssl_.get(), plain.data(), plain.size(), &written) != 1) {
+      throw EHttpError("Cannot send over TLS: " + OpenSslReason());
+    }
+  }
+
+  ReadState Read(char* buffer, std::size_t size, std::size_t& count) override {
+    ERR_clear_error();
+    count = 0;
+    if (SSL_read_ex(ssl_.get(), buffer, size, &count) == 1) return ReadState::Data;
+    const int error = SSL_get_error(ssl_.get(), 0);
+    if (error == SSL_ERROR_WANT_READ) return ReadState::NeedInput;
+    if (error == SSL_ERROR_ZERO_RETURN) return ReadState::Closed;
+    throw EHttpError("Cannot receive over TLS: " + OpenSslReason());
+  }
+
+ private:
+  std::unique_ptr<SSL_CTX, FreeContext> context_;
+  std::unique_ptr<SSL, FreeSsl> ssl_;
+  BIO* input_ = nullptr;   // owned by ssl_
+  BIO* output_ = nullptr;  // owned by ssl_
+};
+
+}  // namespace
+
+std::unique_ptr<TlsSession> TlsSession::Start(const TlsPeer& peer) {
+  return std::make_unique<OpenSslSession>(peer);
+}
+
+}  // namespace tolvane::http

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "text/ansi_string.h"
+
+namespace tolvane {
+
+// Which of a host's addresses a request may use.
+enum class AddressFamily {
+  IPv4,  // only IPv4 addresses, as the address is registered
+  IPv6,  // only IPv6 addresses
+  Any,   // every address, in the system's order
+  // A settings value that names none of them: a request refuses it instead of guessing.
+  Invalid,
+};
+
+// How the HTTP client reaches the service, besides the URL.
+struct TransportSettings {
+  AddressFamily family = AddressFamily::IPv4;
+  // A PEM file of certificates trusted for https besides the system's; empty for none.
+  AnsiString caFile;
+};
+
+}  // namespace tolvane

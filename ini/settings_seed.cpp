@@ -1,0 +1,16 @@
+#include "ini/settings_seed.h"
+
+#include "ini/ini_file_io.h"
+
+namespace tolvane::rtl {
+
+bool CopySettingsSeed(const std::string& seed, const std::string& file) {
+  const IniFileContents contents = ReadIniFile(seed);
+  if (contents.state == IniFileState::Missing) return true;
+  if (contents.state != IniFileState::Read) return false;
+  ReplaceIniFile(
+      file, [&](const AnsiString& current) { return current.empty() ? contents.text : current; });
+  return true;
+}
+
+}  // namespace tolvane::rtl

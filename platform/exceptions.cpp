@@ -1,9 +1,0 @@
-#include "platform/exceptions.h"
-
-namespace tolvane {
-
-EAssertionFailed::EAssertionFailed(const char* unit, int line)
-    : Exception("Assertion failure (" + AnsiString(unit) + ", line " + std::to_string(line) + ")") {
-}
-
-}  // namespace tolvane

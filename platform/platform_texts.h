@@ -1,0 +1,13 @@
+#pragma once
+
+// The window interface's own messages, in code page 932 (the build compiles a copy of the
+// UTF-8 platform_texts.cpp whose literals are code page 932 bytes). Each "%s" takes the named text.
+
+namespace tolvane::rtl::texts {
+
+extern const char kCannotInsertLine[];  // 行を挿入できません
+extern const char kCannotOpenHelp[];    // ヘルプ ファイル %s を開けません
+// ヘルプ ファイル %s を表示するブラウザーが見つかりません
+extern const char kNoHelpViewer[];
+
+}  // namespace tolvane::rtl::texts

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+#include "text/ansi_string.h"
+
+namespace tolvane::service {
+
+// The fields of a get reply. Outside quotes, commas, CR and LF end a field and runs of
+// them are skipped; an apostrophe or double quotation mark opens a stretch that only the
+// same mark closes (or the end of the text), and the marks stay in the field. Empty fields
+// are not collected. Double-byte characters of code page 932 are read whole.
+std::vector<AnsiString> SplitReplyFields(const AnsiString& text);
+
+// What the status box holds of a reply body: the text before its first NUL byte.
+AnsiString StatusText(const AnsiString& body);
+
+// The address that a get reply gives: its first field, trimmed, when the trimmed reply
+// splits into exactly two fields; otherwise empty.
+AnsiString AddressText(const AnsiString& statusText);
+
+}  // namespace tolvane::service

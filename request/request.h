@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "http/nmhttp.h"
+#include "text/ansi_string.h"
+
+namespace tolvane::service {
+
+enum class RequestKind { Set, Get };
+
+// The check URL, "?set=" or "?get=", and the user name, joined without any change: the
+// service expects them byte for byte.
+AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind, const AnsiString& userName);
+
+// Bounds a request as a whole, repeats and redirects included, in milliseconds.
+constexpr int kRequestTimeOut = TNMHTTP::kDefaultTimeOut;
+
+enum class RequestOutcome {
+  Success,  // the service answered
+  Failure,  // the service answered with a failure status
+  Error,    // the exchange did not come to an outcome (network, time-out, refusal)
+};
+
+// What a request came to, and what the window and the command line show of it. Both only
+// show this: the rule for what a reply shows lives in MakeResult and nowhere else.
+struct RequestResult {
+  RequestOutcome outcome = RequestOutcome::Error;
+  int statusCode = 0;  // of an answered request
+  // The status box's text: the reply, or the NG text of a failure status or of an error.
+  AnsiString status;
+  // The address box's text after the request; nothing when the box keeps what it showed
+  // (a set, and a get that did not come to an outcome).
+  std::optional<AnsiString> address;
+  // What stopped an exchange that ended in an error, in the client's words (English).
+  AnsiString cause;
+
+  bool Succeeded() const { return outcome == RequestOutcome::Success; }
+};
+
+// Sends one request with the client's transport settings: marks httpResult pending (-1),
+// sets the client up and calls it. The
+// client's outcome events must set httpResult: 0 on success, 1 on failure.
+RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
+                          const AnsiString& checkURL, const AnsiString& userName);
+
+// The result of an exchange that came to an outcome. A failure status is shown as one, so
+// that the reply of an earlier request never reads as this request's, and a failed get
+// empties the address, which the service no longer vouches for. A get's address is the
+// first of exactly two fields of the reply, and empty otherwise.
+RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
+                             const AnsiString& body);
+enum class ErrorKind {
+  Transport,    // the network, a time-out, a refusal: the network NG text
+  Certificate,  // the server's certificate did not verify: the certificate NG text
+};
+
+// The result of an exchange that did not come to an outcome: the address stays as it was,
+// since nothing was learnt about it.
+RequestResult ErrorResult(AnsiString cause, ErrorKind kind = ErrorKind::Transport);
+// The result of an exchange that the user ended before its outcome (中止, a close): like an
+// error, nothing was learnt, and the status says that it was stopped.
+RequestResult StoppedResult();
+
+}  // namespace tolvane::service

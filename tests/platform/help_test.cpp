@@ -1,0 +1,73 @@
+// The help command on either backend: the help file's page beside the executable, opened
+// in the desktop's viewer, or a box saying which page could not be shown.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/platform/backend_harness.h"
+#include "tests/support/scratch_dir.h"
+#include "text/cp932.h"
+
+namespace tolvane::test {
+namespace {
+
+struct HelpCase {
+  const char* name;
+  bool pagePresent;
+  bool viewerStarts;
+  bool viewerFound;
+  const char* says;  // after the page's path; nothing when the page opens
+};
+
+const HelpCase kHelp[] = {
+    {"page and viewer", true, true, true, nullptr},
+    {"no page", false, true, true, " を開けません"},
+    {"a viewer that fails", true, false, true, " を開けません"},
+    {"no viewer at all", true, false, false,
+     " を表示するブラウザーが見つかりません。ブラウザーをインストールしてください"},
+};
+
+TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
+  for (const HelpCase& c : kHelp) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir dir;
+    const std::filesystem::path page = dir.path() / "Tolvane.html";
+    if (c.pagePresent) std::ofstream(page) << "<html></html>";
+
+    BackendHarness harness(rtl::Cp932FromUtf8(ShownPath(dir.path() / kExecutableName)).value());
+    TApplication& app = harness.App();
+    app.HelpFile = "Tolvane.HLP";
+    app.SetTitle("Tolvane Version 1.2.0.12");
+    std::vector<OpenedPage> opened;
+    harness.SetViewer(
+        [&](const OpenedPage& asked) {
+          opened.push_back(asked);
+          return c.viewerStarts;
+        },
+        c.viewerFound);
+
+    app.HelpCommand(kHelpFinder, 0);
+
+    if (c.pagePresent) {
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0].path, ShownPath(page));
+      // Qt's viewers are sent to the contents' anchor; on Windows they stand at the top.
+      EXPECT_EQ(opened[0].fragment, kQtBackend ? "contents" : "");
+    } else {
+      EXPECT_TRUE(opened.empty());
+    }
+    const std::vector<AnsweredBox>& boxes = harness.Boxes();
+    if (c.says == nullptr) {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, "ヘルプ ファイル " + ShownPath(page) + c.says);
+      EXPECT_EQ(boxes[0].caption, "Tolvane Version 1.2.0.12");
+      EXPECT_EQ(boxes[0].buttonCount, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvane::test

@@ -1,0 +1,116 @@
+#include "request/request.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <system_error>
+
+#include "http/blocking_wait.h"
+#include "resources/texts.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/refusing_port.h"
+
+namespace tolvane::service {
+namespace {
+
+using test::LoopbackServer;
+
+// A wait that cannot start its worker the first time, as when the system has no thread
+// left to give, and runs the job like a blocking wait afterwards.
+class WaitThatFailsOnce : public TMessageWait {
+ public:
+  void RunDispatching(const std::function<void()>& job) override {
+    if (!failed_) {
+      failed_ = true;
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                              "no thread for the request");
+    }
+    job();
+  }
+
+ private:
+  bool failed_ = false;
+};
+
+// Whatever stops a request, it ends as an error and leaves the client ready for the next.
+TEST(SendRequest, AFailureToWaitEndsTheRequestAndTheNextOneWorks) {
+  const LoopbackServer server(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\nOK"));
+  WaitThatFailsOnce wait;
+  TNMHTTP client(wait);
+  std::int16_t result = 0;
+  client.OnSuccess = [&result](CmdType) { result = 0; };
+  client.OnFailure = [&result](CmdType) { result = 1; };
+  const AnsiString url = server.BaseUrl() + "/r.cgi";
+
+  const RequestResult failed = SendRequest(client, result, 1000, RequestKind::Set, url, "alice");
+  EXPECT_EQ(failed.outcome, RequestOutcome::Error);
+  EXPECT_EQ(failed.cause, "no thread for the request: Resource temporarily unavailable");
+  EXPECT_FALSE(client.Busy());
+  EXPECT_EQ(SendRequest(client, result, 1000, RequestKind::Set, url, "alice").outcome,
+            RequestOutcome::Success);
+  EXPECT_EQ(client.Body, "OK");
+  ASSERT_EQ(server.RequestHeads().size(), 1u);
+  EXPECT_TRUE(server.RequestHeads()[0].starts_with("GET /r.cgi?set=alice "));
+}
+
+// What the window's boxes and the command line show of each outcome, for both requests.
+struct ShownCase {
+  const char* title;
+  RequestKind kind;
+  const char* reply;  // nullptr: the server refuses the connection
+  RequestOutcome outcome;
+  AnsiString status;
+  std::optional<AnsiString> address;  // nothing: the address box keeps what it showed
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) { *os << c.title; }
+
+class RequestResultTest : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(RequestResultTest, ShowsWhatTheRequestCameTo) {
+  const ShownCase& c = GetParam();
+  std::optional<LoopbackServer> server;
+  std::optional<test::RefusingPort> refusing;
+  AnsiString url;
+  if (c.reply != nullptr) {
+    server.emplace(LoopbackServer::Respond(c.reply));
+    url = server->BaseUrl() + "/r.cgi";
+  } else {
+    refusing.emplace();
+    url = "http://127.0.0.1:" + std::to_string(refusing->Port()) + "/r.cgi";
+  }
+  TBlockingWait wait;
+  TNMHTTP client(wait);
+  std::int16_t httpResult = 0;
+  client.OnSuccess = [&httpResult](CmdType) { httpResult = 0; };
+  client.OnFailure = [&httpResult](CmdType) { httpResult = 1; };
+  const RequestResult result = SendRequest(client, httpResult, 5000, c.kind, url, "alice");
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.address, c.address);
+  EXPECT_EQ(result.cause.empty(), c.outcome != RequestOutcome::Error) << result.cause;
+}
+
+const AnsiString k404NG =
+    std::string(texts::kFailureStatusPrefix) + "404" + texts::kFailureStatusSuffix;
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RequestResultTest,
+    testing::Values(
+        ShownCase{"SetShowsTheReplyAndLeavesTheAddress", RequestKind::Set,
+                  "HTTP/1.0 200 OK\r\n\r\nOK", RequestOutcome::Success, "OK", std::nullopt},
+        ShownCase{"GetShowsTheFirstOfTwoFields", RequestKind::Get,
+                  "HTTP/1.0 200 OK\r\n\r\n 203.0.113.7 ,x\r\n", RequestOutcome::Success,
+                  " 203.0.113.7 ,x\r\n", "203.0.113.7"},
+        ShownCase{"GetOfThreeFieldsEmptiesTheAddress", RequestKind::Get,
+                  "HTTP/1.0 200 OK\r\n\r\na,b,c", RequestOutcome::Success, "a,b,c", ""},
+        ShownCase{"FailedSetShowsTheStatus", RequestKind::Set, "HTTP/1.0 404 Nope\r\n\r\nx",
+                  RequestOutcome::Failure, k404NG, std::nullopt},
+        ShownCase{"FailedGetEmptiesTheAddress", RequestKind::Get,
+                  "HTTP/1.0 404 Nope\r\n\r\n1.2.3.4,x", RequestOutcome::Failure, k404NG, ""},
+        ShownCase{"RefusedGetLeavesTheAddress", RequestKind::Get, nullptr, RequestOutcome::Error,
+                  texts::kNetworkError, std::nullopt}),
+    [](const auto& param) { return std::string(param.param.title); });
+
+}  // namespace
+}  // namespace tolvane::service

@@ -1,0 +1,9 @@
+#include "text/exceptions.h"
+
+namespace tolvane {
+
+EAssertionFailed::EAssertionFailed(const char* unit, int line)
+    : Exception("Assertion failure (" + AnsiString(unit) + ", line " + std::to_string(line) + ")") {
+}
+
+}  // namespace tolvane
