@@ -21,7 +21,7 @@ constexpr std::uint32_t WM_TRAYNOTIFY = 0x8064;
 
 // The main window: its controls, its handlers and the program's state. Its methods are
 // split by subsystem into app/frm_main_*.cpp; the rules they apply live in the core
-// (service/, settings/, autorun/), which never sees the window.
+// (request/, settings/, autorun/), which never sees the window.
 // Makes this process the window for its settings file, and true; false when another process
 // is that already: it has then been brought forward, and this start has said what became of
 // the values it was given.
