@@ -1,3 +1,4 @@
+// The wait tolvane-cli and the tests use; the window's is platform/window_wait.h.
 #pragma once
 
 #include <stop_token>

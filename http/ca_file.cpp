@@ -1,3 +1,4 @@
+// Reads a CA file through the settings file's bounded reader and names it in every fault.
 #include "http/ca_file.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The user's CA file, read for https; the system's own trust store is the TLS session's.
 #pragma once
 
 #include <string>

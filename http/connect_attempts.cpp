@@ -1,3 +1,4 @@
+// The order and the share of time of each address's connection attempt.
 #include "http/connect_attempts.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// Connecting to a host that has several addresses, within one deadline for all.
 #pragma once
 
 #include <functional>

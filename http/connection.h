@@ -1,3 +1,4 @@
+// The byte stream an exchange reads and writes, plain or TLS; the exchange never sees which.
 #pragma once
 
 #include <chrono>

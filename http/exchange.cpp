@@ -1,3 +1,4 @@
+// The bytes of one GET: the request line, then the reply's head and body within bounds.
 #include "http/exchange.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// One GET and its reply, on a connection of its own; redirects and outcomes are TNMHTTP's.
 #pragma once
 
 #include <cstddef>

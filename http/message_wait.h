@@ -1,3 +1,4 @@
+// TMessageWait, the wait every request waits through; each program gives its own kind.
 #pragma once
 
 #include <functional>

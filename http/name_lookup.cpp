@@ -1,3 +1,4 @@
+// The resolver on a thread of its own, abandoned when the deadline or a stop comes first.
 #include "http/name_lookup.h"
 
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// Name lookup that a deadline or a stop can end, though the system's resolver cannot.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Which statuses succeed, fail, redirect or repeat, and the exchanges that follow them.
 #include "http/nmhttp.h"
 
 #include <chrono>

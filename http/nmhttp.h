@@ -1,3 +1,5 @@
+// TNMHTTP, the client the program's requests go through: the exchange, redirects and the
+// outcome raised as OnSuccess or OnFailure.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// PEM blocks and base64, read strictly: a damaged certificate block refuses the whole file.
 #include "http/pem_certificates.h"
 
 #include <array>

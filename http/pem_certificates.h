@@ -1,3 +1,4 @@
+// PEM text to DER certificates, the form both systems' TLS libraries take.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Takes a body as it arrives in any pieces, chunks and their sizes included, within bounds.
 #include "http/reply_body.h"
 
 #include <algorithm>

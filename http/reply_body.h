@@ -1,3 +1,4 @@
+// BodyReader, a reply's body framed by its head: none, chunked, Content-Length or the close.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The status line and header lines of a reply's head, read without trusting them.
 #include "http/reply_head.h"
 
 #include <algorithm>

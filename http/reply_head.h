@@ -1,3 +1,4 @@
+// Reading a reply's head: its status and its header values; the body is reply_body.h's.
 #pragma once
 
 #include <cstddef>

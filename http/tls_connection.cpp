@@ -1,3 +1,4 @@
+// Moves a TLS session's bytes to and from the socket, within the request's deadline and stop.
 #include "http/tls_connection.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// https over a socket: the portable half of TLS, which does every wait.
 #pragma once
 
 #include <memory>

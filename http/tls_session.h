@@ -1,3 +1,4 @@
+// The system's TLS library behind one interface, in memory only: OpenSSL or Schannel.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The settings of a request besides its URL: the address family and the CA file.
 #pragma once
 
 #include "text/ansi_string.h"

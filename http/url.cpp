@@ -1,3 +1,5 @@
+// URLs parsed strictly, Locations resolved, request bytes written, and passwords kept out of
+// every message.
 #include "http/url.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The URLs the client takes: http and https, with their host, port, target and credentials.
 #pragma once
 
 #include <string>

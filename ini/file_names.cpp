@@ -1,3 +1,4 @@
+// Swapping a file name's extension, by each system's path separators.
 #include "ini/file_names.h"
 
 #ifdef _WIN32

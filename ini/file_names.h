@@ -1,3 +1,4 @@
+// File names as the settings file's code page 932 texts hold them; no file is touched.
 #pragma once
 
 #include "text/ansi_string.h"

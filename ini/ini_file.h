@@ -1,3 +1,5 @@
+// TIniFile, the settings file as the program reads and writes it: read once, saved whole;
+// the file's format is ini_text.h's and the disk's ini_file_io.h's.
 #pragma once
 
 #include <memory>

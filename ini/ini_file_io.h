@@ -1,3 +1,5 @@
+// The only reader and writer of a settings file on the disk, and the bounded reader the CA
+// file is read through too; what a file says is the caller's.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Each system's small steps on a settings file; used by ini_file_io.cpp alone.
 #pragma once
 
 #include <cstdint>

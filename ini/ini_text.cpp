@@ -1,3 +1,5 @@
+// Reading and editing the settings file's text, kept byte for byte where nothing changed, with
+// a hashed index so that thousands of remembered entries stay fast.
 #include "ini/ini_text.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The settings file's text in memory: sections, keys and values in code page 932 bytes.
+// It never touches a file.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The settings file's messages; the program's own texts are resources/texts.h's.
 #pragma once
 
 // What the settings file says when it cannot be read or written, in code page 932 (the build

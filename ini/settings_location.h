@@ -1,3 +1,5 @@
+// Where the settings file lies: beside the program when it may be written there, else in
+// the user's settings folder, started from the file beside the program.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Where the settings file lies on Linux: beside the program, or under $XDG_CONFIG_HOME.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Where the settings file lies on Windows: beside the program, or under %APPDATA%\Tolvane.
 #include <windows.h>
 
 #include <string>

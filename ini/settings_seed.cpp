@@ -1,3 +1,4 @@
+// Copies the file beside the program to a new per-user file, read and written safely.
 #include "ini/settings_seed.h"
 
 #include "ini/ini_file_io.h"

@@ -1,3 +1,4 @@
+// The first per-user settings file, started from the one beside the program.
 #pragma once
 
 #include <string>

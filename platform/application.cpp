@@ -1,3 +1,4 @@
+// The one place where an error that escapes a handler is caught and reported.
 #include "platform/application.h"
 
 #include <new>

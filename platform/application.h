@@ -1,3 +1,4 @@
+// TApplication, what the program asks of the window system as a whole; each backend has one.
 #pragma once
 
 #include <memory>

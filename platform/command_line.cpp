@@ -1,3 +1,4 @@
+// Turns UTF-8 parameters into code page 932 ones, keeping aside those it cannot hold.
 #include "platform/command_line.h"
 
 #include "text/cp932.h"

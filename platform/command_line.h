@@ -1,3 +1,4 @@
+// The window's command-line parameters, sorted by whether code page 932 holds them.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The combo box's exact look-up, the same on every backend.
 #include "platform/controls.h"
 
 #include "text/string_list.h"

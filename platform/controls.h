@@ -1,3 +1,5 @@
+// The controls the window's design names, as the program drives them; widgets are the
+// backends'.
 #pragma once
 
 #include <functional>

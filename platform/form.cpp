@@ -1,3 +1,4 @@
+// Raising a form's close and message handlers, alike on every backend.
 #include "platform/form.h"
 
 #include "platform/application.h"

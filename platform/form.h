@@ -1,3 +1,4 @@
+// TForm, a window built from a design, as the program sees it; the design is form_design.h's.
 #pragma once
 
 #include <cstdint>

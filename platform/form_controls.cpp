@@ -1,3 +1,4 @@
+// The checks a window's design passes before a backend builds it.
 #include "platform/form_controls.h"
 
 namespace tolvane {

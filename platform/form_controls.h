@@ -1,3 +1,4 @@
+// Finding a window's controls by design name and checking a design, before any toolkit sees it.
 #pragma once
 
 #include <map>

@@ -1,3 +1,4 @@
+// A window's design as data: controls, menus and tab order, with no toolkit in it.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The minimise and restore flags both backends' application objects keep alike.
 #pragma once
 
 namespace tolvane {

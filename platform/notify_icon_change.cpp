@@ -1,3 +1,4 @@
+// Reads an icon record's flags and says which messages may be carried out.
 #include "platform/notify_icon_change.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The notification-area icon's add, modify and delete rules, shared by both backends.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The timer's enabled and period rules; a backend only starts, stops and ticks it.
 #include "platform/periodic_timer.h"
 
 #include "platform/application.h"

@@ -1,3 +1,4 @@
+// The timer as the program sees it, with the rules every backend's timer keeps.
 #pragma once
 
 #include "platform/controls.h"

@@ -1,3 +1,4 @@
+// The window interface's messages; the program's own texts are resources/texts.h's.
 #pragma once
 
 // The window interface's own messages, in code page 932 (the build compiles a copy of the

@@ -1,3 +1,4 @@
+// Icons and the notification-area icon's record and messages, in the program's own names.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Reading an executable's version information, which the window's caption and title show.
 #pragma once
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Where the ELF build keeps its version information, for the writer and the reader.
 #pragma once
 
 // The executable section that holds the version information on ELF systems. Its content

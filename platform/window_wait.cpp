@@ -1,3 +1,4 @@
+// The worker thread of a window's wait, and the error it carries back to the caller.
 #include "platform/window_wait.h"
 
 #include <exception>

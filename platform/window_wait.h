@@ -1,3 +1,4 @@
+// TWindowWait, the window's wait: a job on a worker while the window keeps dispatching.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// AnsiString, the type every text of the program is held in: code page 932 bytes, never UTF-8.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The conversions both systems share on top of their own table: replacing bad bytes one by one.
 #include "text/cp932.h"
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// Code page 932 and UTF-8: how the program's bytes reach what speaks UTF-8 (Qt, a terminal,
+// Linux file names) and come back. Each system converts with its own table.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// Code page 932 through glibc's iconv ("CP932", not "SHIFT_JIS"), on systems other than Windows.
 #include "text/cp932.h"
 
 #include <iconv.h>

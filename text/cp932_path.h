@@ -1,3 +1,4 @@
+// Windows only: a file's path as the settings file's code page 932 names it.
 #pragma once
 
 // Paths for the settings layer, which names files in code page 932; Windows builds only.

@@ -1,3 +1,4 @@
+// A wide path in code page 932, or its short form when the path has characters it cannot hold.
 #include "text/cp932_path.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Windows only: code page 932 and UTF-16; UTF-8 and UTF-16 are utf16.h's.
 #pragma once
 
 // Code page 932 text and the wide text of the Windows functions; Windows builds only.

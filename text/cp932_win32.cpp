@@ -1,3 +1,5 @@
+// Code page 932 through Windows' own table, never the ANSI code page, made to give the same
+// bytes as the Linux build where the two tables differ.
 #include <windows.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The assertion's message, the one error whose text is made here.
 #include "text/exceptions.h"
 
 namespace tolvane {

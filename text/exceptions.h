@@ -1,3 +1,4 @@
+// The errors every library raises and the application reports, each a kind of Exception.
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Decimal and hexadecimal numbers from text: the whole text or nothing, within 32 bits.
 #include "text/int_conversion.h"
 
 #include <algorithm>

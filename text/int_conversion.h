@@ -1,3 +1,4 @@
+// Whole numbers from text, strict and lenient, in decimal or with a hexadecimal prefix.
 #pragma once
 
 #include <cstdint>

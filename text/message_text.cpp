@@ -1,3 +1,4 @@
+// Fills a message's "%s" with bytes as they are: no format string ever sees the text.
 #include "text/message_text.h"
 
 namespace tolvane::rtl {

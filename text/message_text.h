@@ -1,3 +1,4 @@
+// A message with its one "%s" filled in, for the texts of every library.
 #pragma once
 
 #include "text/ansi_string.h"

@@ -1,3 +1,5 @@
+// Lists of texts and folding letter case in code page 932, one character at a time, so a
+// second byte is never taken for a letter.
 #include "text/string_list.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// TStringList and the letter-case rule of code page 932 text, for the remembered lists.
 #pragma once
 
 #include <cstddef>

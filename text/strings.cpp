@@ -1,3 +1,4 @@
+// Trim, IntToStr and the one hexadecimal digit value of the URL, body, numbers and service.
 #include "text/strings.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Small text helpers every library uses: trimming, numbers to text, hexadecimal digits.
 #pragma once
 
 #include "text/ansi_string.h"

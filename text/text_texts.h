@@ -1,3 +1,4 @@
+// The text library's messages; the program's own texts are resources/texts.h's.
 #pragma once
 
 // The text library's own error messages, in code page 932 (the build compiles a copy of the

@@ -1,3 +1,4 @@
+// Windows only: UTF-8 and UTF-16; code page 932 is cp932_wide.h's.
 #pragma once
 
 // UTF-8 and the wide (UTF-16) text of the Windows functions; Windows builds only. Every

@@ -1,3 +1,4 @@
+// UTF-8 and UTF-16 through the system's converters, with U+FFFD or nothing for bad input.
 #include <windows.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The entry of the Linux desktop program: the Qt application object, then the program.
 #include "platform/application.h"
 #include "platform/qt/qt_application.h"
 

@@ -1,3 +1,4 @@
+// TApplication on Qt Widgets; each subject beyond the loop has a qt_*.cpp of its own.
 #include "platform/qt/qt_application.h"
 
 #include <QEvent>

@@ -1,3 +1,4 @@
+// The drop-down box on Qt, whose text and items stay code page 932 bytes underneath.
 #include "platform/qt/qt_combo_box.h"
 
 #include "text/exceptions.h"

@@ -1,3 +1,4 @@
+// The design's drop-down box on a QComboBox, keeping each item's exact bytes.
 #pragma once
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// The simple controls on Qt widgets; the drop-down box is qt_combo_box.cpp's.
 #include "platform/qt/qt_controls.h"
 
 namespace tolvane::qt {

@@ -1,3 +1,4 @@
+// The design's labels, edits, buttons, group boxes and menu items on Qt widgets.
 #pragma once
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// The real desktop's answers: the tray Qt sees, StatusNotifierItem hosts, xdg-open.
 #include "platform/qt/qt_desktop.h"
 
 #include <QDBusConnection>

@@ -1,3 +1,4 @@
+// What the Qt backend asks of the desktop: its notification area and its document viewer.
 #pragma once
 
 #include <QUrl>

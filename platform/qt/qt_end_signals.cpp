@@ -1,3 +1,4 @@
+// The signal handlers' pipe to the event loop; the handlers write a byte and nothing else.
 #include "platform/qt/qt_end_signals.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// An orderly end on SIGTERM, SIGINT and SIGHUP for the Qt window, through its event loop.
 #pragma once
 
 #include <QSocketNotifier>

@@ -1,3 +1,4 @@
+// TForm on a QMainWindow: caption, showing, closing and the messages of the icon.
 #include "platform/qt/qt_form.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,5 @@
+// The Qt backend's window: a QMainWindow built from the design, whose every close request
+// is put to the program.
 #pragma once
 
 #include <QMainWindow>

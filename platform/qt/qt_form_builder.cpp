@@ -1,3 +1,4 @@
+// The design's controls, font, menus and tab order as Qt widgets at their places.
 #include "platform/qt/qt_form_builder.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// Builds a window's widgets from its design on Qt; the design's checks come first.
 #pragma once
 
 #include <QMainWindow>

@@ -1,3 +1,4 @@
+// Finds the help page beside the program or where it was installed, and says when it cannot.
 #include "platform/qt/qt_help.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// The help command on Qt: the HTML page that stands for the help file, shown in a browser.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The program's icon in its sizes, and the same with a warning sign painted over it.
 #include "platform/qt/qt_icon.h"
 
 #include <QPainter>

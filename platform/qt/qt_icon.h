@@ -1,3 +1,4 @@
+// The program's icons on Qt, drawn from the resources; the tray's use is qt_notify_icons.h's.
 #pragma once
 
 #include <QIcon>

@@ -1,3 +1,4 @@
+// The local socket that says one window runs for a key and brings it forward when asked.
 #include "platform/qt/qt_instance.h"
 
 #include <QCryptographicHash>

@@ -1,3 +1,4 @@
+// The Qt backend's one running window per settings file, over a local socket.
 #pragma once
 
 #include <QLocalServer>

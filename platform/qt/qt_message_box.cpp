@@ -1,3 +1,4 @@
+// Message boxes on QMessageBox, shown for real even when a test answers them.
 #include "platform/qt/qt_message_box.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// The nested event loop of a wait, ended only by its job.
 #include "platform/qt/qt_message_wait.h"
 
 #include <QEventLoop>

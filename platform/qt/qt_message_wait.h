@@ -1,3 +1,4 @@
+// The Qt backend's wait for a request: a nested event loop while the job runs on a worker.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// Adds, changes and removes tray icons, and turns their activations into mouse messages.
 #include "platform/qt/qt_notify_icons.h"
 
 #include "platform/notify_icon_change.h"

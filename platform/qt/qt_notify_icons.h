@@ -1,3 +1,4 @@
+// The notification-area icons on QSystemTrayIcon, kept as the shell keeps its records.
 #pragma once
 
 #include <QPointer>

@@ -1,3 +1,4 @@
+// Converts between shown text and code page 932 bytes; refuses what code page 932 cannot hold.
 #include "platform/qt/qt_text.h"
 
 #include "text/cp932.h"

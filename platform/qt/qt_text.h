@@ -1,3 +1,4 @@
+// Code page 932 bytes and the QString a widget shows, and the input a widget may take.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Starts and stops a QTimer as PeriodicTimer asks.
 #include "platform/qt/qt_timer.h"
 
 namespace tolvane::qt {

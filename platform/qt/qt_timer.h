@@ -1,3 +1,4 @@
+// The Qt backend's timer; its rules are PeriodicTimer's.
 #pragma once
 
 #include <QTimer>

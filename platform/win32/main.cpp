@@ -1,3 +1,5 @@
+// The entry of the Windows program: the common controls, the application object, then the
+// program.
 #include <windows.h>
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// TApplication on plain Win32; each subject beyond the loop has a win32_*.cpp of its own.
 #include "platform/win32/win32_application.h"
 
 #include <shellapi.h>

@@ -1,3 +1,5 @@
+// The Win32 backend's application object: loop, boxes, windows, icons, minimising, help and
+// the one running process per settings file.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// The drop-down box on Win32, whose text and items stay code page 932 bytes underneath.
 #include "platform/win32/win32_combo_box.h"
 
 #include "text/cp932.h"

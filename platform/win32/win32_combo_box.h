@@ -1,3 +1,4 @@
+// The design's drop-down box on a Win32 combo box, keeping each item's exact bytes.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// The simple controls on child windows; the drop-down box is win32_combo_box.cpp's.
 #include "platform/win32/win32_controls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The design's labels, edits, buttons, group boxes and menu items on Win32 windows.
 #pragma once
 
 #include <windows.h>

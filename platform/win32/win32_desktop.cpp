@@ -1,3 +1,4 @@
+// The real shell's answers: Shell_NotifyIconW, ShellExecuteW and FindExecutableW.
 #include "platform/win32/win32_desktop.h"
 
 namespace tolvane::win32 {

@@ -1,3 +1,4 @@
+// What the Win32 backend asks of the shell: its notification area and its document viewers.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// TForm on a Win32 window: its window procedure, dpi, caption, showing and closing.
 #include "platform/win32/win32_form.h"
 
 #include "platform/win32/win32_application.h"

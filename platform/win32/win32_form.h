@@ -1,3 +1,5 @@
+// The Win32 backend's window: a top-level window built from the design, whose every close
+// request is put to the program.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// The design's controls, font, menus and tab order as child windows at their places.
 #include "platform/win32/win32_form_builder.h"
 
 #include <commctrl.h>

@@ -1,3 +1,4 @@
+// Builds a window's controls from its design on Win32, scaled to the monitor's dpi.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Finds the help page beside the program and says why it cannot be shown.
 #include "platform/win32/win32_help.h"
 
 #include "platform/platform_texts.h"

@@ -1,3 +1,4 @@
+// The help command on Windows: the HTML page that stands for the help file.
 #pragma once
 
 #include <filesystem>

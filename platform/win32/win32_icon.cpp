@@ -1,3 +1,4 @@
+// Loads the program's icon, or the system's, at the sizes captions and the tray ask for.
 #include "platform/win32/win32_icon.h"
 
 namespace tolvane::win32 {

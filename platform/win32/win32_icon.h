@@ -1,3 +1,4 @@
+// The program's icons on Win32, from its resources; the tray's use is win32_notify_icons.h's.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// The named mutex and message-only window that bring the running window forward.
 #include "platform/win32/win32_instance.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The Win32 backend's one running window per settings file, over a mutex and a message window.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Message boxes on MessageBoxW, shown for real even when a test answers them.
 #include "platform/win32/win32_message_box.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The Win32 backend's modal boxes, which tests may answer in place of a person.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Dispatches messages with the keyboard navigation of dialogs, leaving WM_QUIT to its loop.
 #include "platform/win32/win32_message_pump.h"
 
 #include "platform/win32/win32_form.h"

@@ -1,3 +1,4 @@
+// The Win32 backend's message dispatch, shared by its loop and its waits.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Pumps messages until the worker signals its end, sleeping in between.
 #include "platform/win32/win32_message_wait.h"
 
 #include <windows.h>

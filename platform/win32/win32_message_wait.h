@@ -1,3 +1,4 @@
+// The Win32 backend's wait for a request: messages pumped while the job runs on a worker.
 #pragma once
 
 #include <functional>

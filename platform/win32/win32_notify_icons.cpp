@@ -1,3 +1,4 @@
+// Shell records of the program's icons, added again whenever the taskbar starts.
 #include "platform/win32/win32_notify_icons.h"
 
 #include <cstring>

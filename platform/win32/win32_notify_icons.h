@@ -1,3 +1,4 @@
+// The notification-area icons on Shell_NotifyIconW, kept across a restart of the taskbar.
 #pragma once
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Converts between shown text and code page 932 bytes; tells what code page 932 cannot hold.
 #include "platform/win32/win32_text.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Code page 932 bytes and the wide text a window shows, and the input a window may take.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Starts and stops a WM_TIMER as PeriodicTimer asks, with a new identifier for each period.
 #include "platform/win32/win32_timer.h"
 
 #include "platform/win32/win32_application.h"

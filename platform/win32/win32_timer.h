@@ -1,3 +1,4 @@
+// The Win32 backend's timer; its rules are PeriodicTimer's.
 #pragma once
 
 #include <windows.h>
