@@ -1,3 +1,4 @@
+// The local time an automatic run shows as its last update; one file per system.
 #pragma once
 
 namespace tolvane {

@@ -1,3 +1,4 @@
+// The local time through localtime_r.
 #include <ctime>
 
 #include "autorun/clock.h"

@@ -1,3 +1,4 @@
+// The local time through GetLocalTime.
 #include <windows.h>
 
 #include "autorun/clock.h"

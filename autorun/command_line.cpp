@@ -1,3 +1,4 @@
+// Reads the switches into the settings, the last of each letter winning.
 #include "autorun/command_line.h"
 
 #include "text/int_conversion.h"

@@ -1,3 +1,4 @@
+// The switches /I, /N and /U and when they ask for an unattended start.
 #pragma once
 
 #include <vector>

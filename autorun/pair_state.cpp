@@ -1,3 +1,4 @@
+// Each change of a run's pair state, refusing every change that was never meant.
 #include "autorun/pair_state.h"
 
 #include "text/exceptions.h"

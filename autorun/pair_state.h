@@ -1,3 +1,4 @@
+// PairState, the allowed changes of an automatic run's pair of requests.
 #pragma once
 
 namespace tolvane::autorun {

@@ -1,3 +1,4 @@
+// Formats the running caption and the last update's date and time.
 #include "autorun/run_texts.h"
 
 #include <cstdio>

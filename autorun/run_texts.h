@@ -1,3 +1,4 @@
+// The texts of an automatic run: the caption while running and the last update.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The minute count that says when an automatic run's pair of requests is due.
 #pragma once
 
 #include <cstdint>

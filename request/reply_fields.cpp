@@ -1,3 +1,4 @@
+// Splits a get reply into fields, reading code page 932 characters whole.
 #include "request/reply_fields.h"
 
 #include "text/cp932.h"

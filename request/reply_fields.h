@@ -1,3 +1,4 @@
+// What a reply's body shows: the status text and the address of a get reply.
 #pragma once
 
 #include <vector>

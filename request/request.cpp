@@ -1,3 +1,4 @@
+// Builds a request's address, sends it and turns every outcome into a RequestResult.
 #include "request/request.h"
 
 #include <exception>

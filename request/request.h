@@ -1,3 +1,4 @@
+// A request to the service and what it came to, the one rule for both programs.
 #pragma once
 
 #include <cstdint>

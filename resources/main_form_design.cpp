@@ -1,3 +1,4 @@
+// The main window's controls, places, texts, hints, menus and tab order, as one table.
 #include "resources/main_form_design.h"
 
 #include "resources/texts.h"

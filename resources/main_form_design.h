@@ -1,3 +1,4 @@
+// The main window's design as data, for the window and the backends' tests; no toolkit here.
 #pragma once
 
 #include "platform/form_design.h"

@@ -1,3 +1,4 @@
+// Every text the program shows of its own; the libraries' messages are their *_texts.h.
 #pragma once
 
 // The program's own texts, in code page 932: captions, hints and messages. They are

@@ -1,3 +1,4 @@
+// The settings file's section and key names and the bounds of its lists, never renamed.
 #pragma once
 
 #include <cstdint>

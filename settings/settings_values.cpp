@@ -1,3 +1,4 @@
+// Reads and writes the settings and the remembered lists by the file's names.
 #include "settings/settings_values.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The settings values in and out of the settings file, for the window and tolvane-cli alike.
 #pragma once
 
 #include <optional>

@@ -1,3 +1,4 @@
+// tyUserData, the settings and remembered entries the window and tolvane-cli work on.
 #pragma once
 
 #include <cstdint>
