@@ -1,3 +1,5 @@
+// The main window's creation: its controls, its handlers bound, the settings, lists, icon
+// and version caption.
 #include "app/frm_main.h"
 
 #include "autorun/tick.h"

@@ -1,3 +1,5 @@
+// TfrmMain, the main window: its controls, its handlers and the program's state; the rules
+// the handlers apply are the core's.
 #pragma once
 
 #include <cstdint>

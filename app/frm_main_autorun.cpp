@@ -1,3 +1,5 @@
+// The window's automatic run: the command line's start, the start and stop button, the minute
+// timer and each pair of requests.
 #include <optional>
 
 #include "app/frm_main.h"

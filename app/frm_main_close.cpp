@@ -1,3 +1,4 @@
+// Ending the window: the end button, the close and the last save of the settings.
 #include "app/frm_main.h"
 #include "resources/texts.h"
 

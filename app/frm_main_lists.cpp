@@ -1,3 +1,4 @@
+// The remembered check URLs and user names: the add and delete buttons, box and list together.
 #include "app/frm_main.h"
 #include "platform/platform_texts.h"
 #include "resources/texts.h"

@@ -1,3 +1,4 @@
+// The window's manual requests, set and get, and what the window shows of them.
 #include "app/frm_main.h"
 #include "request/request.h"
 #include "resources/texts.h"

@@ -1,3 +1,4 @@
+// Which settings file the window uses, and loading and saving it.
 #include <utility>
 
 #include "app/frm_main.h"

@@ -1,3 +1,4 @@
+// The window's notification-area icon: its tip, its warning after a failed pair, its clicks.
 #include <cstring>
 
 #include "app/frm_main.h"

@@ -1,3 +1,4 @@
+// What every backend's entry runs: one window per settings file, then the window's loop.
 #include "app/frm_main.h"
 #include "resources/texts.h"
 

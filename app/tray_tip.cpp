@@ -1,3 +1,4 @@
+// Cuts the title to the tip's length without splitting a double-byte character.
 #include "app/tray_tip.h"
 
 #include "text/cp932.h"

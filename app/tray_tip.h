@@ -1,3 +1,4 @@
+// The tip of the notification-area icon, cut to what the icon's record holds.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,5 @@
+// tolvane-cli's arguments, usage, help and the settings file it reads; the commands are
+// one_shot.cpp and periodic_run.cpp.
 #include "cli/cli.h"
 
 #include "cli/commands.h"

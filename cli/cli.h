@@ -1,3 +1,5 @@
+// tolvane-cli as a library: its commands run on given arguments, output and clock, so that tests
+// run what the program runs.
 #pragma once
 
 #include <chrono>

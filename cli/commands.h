@@ -1,3 +1,4 @@
+// What the commands of tolvane-cli share inside the library; the entries see only cli.h.
 #pragma once
 
 #include <optional>

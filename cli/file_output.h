@@ -1,3 +1,4 @@
+// tolvane-cli's output to a descriptor on POSIX systems, a line at a time.
 #pragma once
 
 #include <string>

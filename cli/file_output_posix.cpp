@@ -1,3 +1,4 @@
+// Writes whole lines to a descriptor, retrying short writes; a closed pipe loses the rest.
 #include <unistd.h>
 
 #include <cerrno>

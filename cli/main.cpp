@@ -1,3 +1,5 @@
+// tolvane-cli's entry on Linux: the standard descriptors, the settings file beside the
+// program, and the run's stop.
 #include <unistd.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// tolvane-cli set and get: one request, its outcome on the output and as the exit status.
 #include "cli/commands.h"
 #include "cli/service_client.h"
 #include "resources/texts.h"

@@ -1,3 +1,4 @@
+// Where tolvane-cli writes; the program never uses the standard streams.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// tolvane-cli run: a pair of requests every interval until a signal ends the run.
 #include <stop_token>
 
 #include "autorun/command_line.h"

@@ -1,3 +1,4 @@
+// Sends one request through TNMHTTP and turns code page 932 text into UTF-8 for the output.
 #include "cli/service_client.h"
 
 #include "text/cp932.h"

@@ -1,3 +1,4 @@
+// The HTTP client as tolvane-cli uses it: one request, its outcome as the window would show it.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// A file named on tolvane-cli's command line, as the settings file layer names it.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// On POSIX systems a file's name is its UTF-8 bytes already.
 #include "cli/settings_file_name.h"
 
 namespace tolvane::cli {

@@ -1,3 +1,4 @@
+// On Windows a UTF-8 file name becomes its code page 932 or short form.
 #include "cli/settings_file_name.h"
 
 #include "text/cp932_path.h"

@@ -1,3 +1,4 @@
+// Waits for each tick on the run's stop, skipping ticks that requests waited past.
 #include "cli/signal_ticker.h"
 
 #include <condition_variable>

@@ -1,3 +1,4 @@
+// The minute timer of tolvane-cli's run, ended at once by the signals that end the run.
 #pragma once
 
 #include <chrono>

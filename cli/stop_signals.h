@@ -1,3 +1,4 @@
+// The signals or console events that end tolvane-cli's run cleanly instead of killing it.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// SIGINT and SIGTERM taken by a thread of their own, which requests the run's stop.
 #include <pthread.h>
 #include <signal.h>
 

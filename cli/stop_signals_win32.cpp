@@ -1,3 +1,4 @@
+// The console's control events request the run's stop, and a close waits for the run to end.
 #include <windows.h>
 
 #include <mutex>

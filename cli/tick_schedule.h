@@ -1,3 +1,4 @@
+// When the next tick of a run comes: missed ticks are skipped, never sent in a burst.
 #pragma once
 
 #include <chrono>

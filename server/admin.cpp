@@ -1,3 +1,4 @@
+// The administration commands, their usage and their output in UTF-8.
 #include "server/admin.h"
 
 #include <algorithm>

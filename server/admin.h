@@ -1,3 +1,4 @@
+// tolvane-service as the operator's command: list, show, remove and secret on the database.
 #pragma once
 
 #include <iosfwd>

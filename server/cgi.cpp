@@ -1,3 +1,4 @@
+// Answers ?set= and ?get=: the caller's address, the secret's check, the store and the reply.
 #include "server/cgi.h"
 
 #include <arpa/inet.h>

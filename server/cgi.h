@@ -1,3 +1,4 @@
+// tolvane-service as a CGI program: one request of a web server in, one reply out.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// tolvane-service's entry: a CGI program when a web server runs it, else the operator's command.
 #include <cstdlib>
 #include <ctime>
 #include <iostream>

@@ -1,3 +1,4 @@
+// Reads a query strictly: percent escapes, code page 932 names and secrets, or one reason why not.
 #include "server/query.h"
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The service's query: what a request asks for and the bounds on what it may carry.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Salting and hashing a secret, and checking one in constant time.
 #include "server/secret.h"
 
 #include <sys/random.h>

@@ -1,3 +1,4 @@
+// The secrets that guard a name, kept salted and hashed.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// SHA-256, HMAC and PBKDF2 over it.
 #include "server/sha256.h"
 
 #include <array>

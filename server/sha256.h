@@ -1,3 +1,4 @@
+// The hashes the service's secrets need, so that it loads no cryptographic library.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The database's schema, statements and transactions, and its waits on concurrent writers.
 #include "server/store.h"
 
 #include <chrono>

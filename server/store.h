@@ -1,3 +1,4 @@
+// The service's SQLite database: addresses recorded under names, and names' secrets.
 #pragma once
 
 #include <sqlite3.h>
