@@ -1,3 +1,4 @@
+// The switches /I, /N and /U, a table of command lines and what each reads and decides.
 #include "autorun/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// An automatic run's pair of requests: every way the handlers take it, and the changes refused.
 #include "autorun/pair_state.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The running caption and the last update's text, to the digit.
 #include "autorun/run_texts.h"
 
 #include <gtest/gtest.h>

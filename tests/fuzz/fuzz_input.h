@@ -1,3 +1,4 @@
+// What the fuzz targets share: the input as text or lines, and how a broken property ends a run.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// A get reply's fields, its status text and its address, for replies well and badly formed.
 #include "request/reply_fields.h"
 
 #include <gmock/gmock.h>

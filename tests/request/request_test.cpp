@@ -1,3 +1,4 @@
+// What a request came to and what both programs show of it, a wait that fails included.
 #include "request/request.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// tolvane-service's administration commands, their output and their misuse.
 #include <gtest/gtest.h>
 
 #include <sstream>

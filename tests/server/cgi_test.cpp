@@ -1,3 +1,5 @@
+// tolvane-service as a web server runs it: set and get, hostile queries, secrets, a database
+// that fails and concurrent sets.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 

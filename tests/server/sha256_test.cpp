@@ -1,3 +1,4 @@
+// SHA-256, HMAC and PBKDF2 against their published test vectors.
 #include "server/sha256.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Windows paths in code page 932 or their short forms, checked on real files.
 #include "text/cp932_path.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// Code page 932 and UTF-8 both ways: what converts, what is refused, and nothing replaced.
 #include "text/cp932.h"
 
 #include <gtest/gtest.h>

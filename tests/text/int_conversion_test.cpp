@@ -1,3 +1,4 @@
+// Whole numbers from text: one table that the strict, lenient and trying conversions share.
 #include "text/int_conversion.h"
 
 #include <gtest/gtest.h>

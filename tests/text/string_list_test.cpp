@@ -1,3 +1,4 @@
+// Letter case in code page 932 against Unicode's, and the string list's look-up and delete.
 #include "text/string_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Trimming: only the bytes of code 32 or below at either end go.
 #include "text/strings.h"
 
 #include <gtest/gtest.h>
