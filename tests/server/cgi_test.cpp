@@ -22,7 +22,7 @@ constexpr std::int64_t kNow = 1'800'000'000;  // 2027-01-15T08:00:00Z
 // 日本 in code page 932.
 const std::string kJapanese = "\x93\xfa\x96\x7b";
 
-class ServiceTest : public testing::Test {
+class CgiTest : public testing::Test {
  protected:
   CgiReply Ask(const std::optional<std::string>& query, const std::string& from = "127.0.0.1",
                const std::optional<std::string>& method = "GET") {
@@ -44,7 +44,7 @@ class ServiceTest : public testing::Test {
   std::string database_ = scratch_ / "records.db";
 };
 
-TEST_F(ServiceTest, SetRecordsTheCallerAndGetAnswersAddressAndTime) {
+TEST_F(CgiTest, SetRecordsTheCallerAndGetAnswersAddressAndTime) {
   const CgiReply set = Ask("set=alice", "192.0.2.7");
   EXPECT_EQ(set.status, 200);
   EXPECT_EQ(set.body, "OK alice = 192.0.2.7 (IPv4) at 2027-01-15T08:00:00Z\r\n");
@@ -54,14 +54,14 @@ TEST_F(ServiceTest, SetRecordsTheCallerAndGetAnswersAddressAndTime) {
   EXPECT_EQ(get.log, "");
 }
 
-TEST_F(ServiceTest, AnUnknownNameIs404) {
+TEST_F(CgiTest, AnUnknownNameIs404) {
   const CgiReply get = Ask("get=nobody");
   EXPECT_EQ(get.status, 404);
   EXPECT_EQ(get.body, "no address is recorded under this name\r\n");
 }
 
 // However the web server passed the bytes on, the name is the same.
-TEST_F(ServiceTest, ANameIsTheSameRawOrPercentEncoded) {
+TEST_F(CgiTest, ANameIsTheSameRawOrPercentEncoded) {
   ASSERT_EQ(Ask("set=" + kJapanese).status, 200);
   for (const std::string& form : {kJapanese, std::string("%93%FA%96%7B"), std::string("%93%fa%96{"),
                                   std::string("\x93%FA\x96\x7b")}) {
@@ -73,7 +73,7 @@ TEST_F(ServiceTest, ANameIsTheSameRawOrPercentEncoded) {
 }
 
 // lighttpd and nginx end QUERY_STRING at a '#'; the target the client sent holds it all.
-TEST_F(ServiceTest, TheQueryIsTakenWholeFromTheRequestUri) {
+TEST_F(CgiTest, TheQueryIsTakenWholeFromTheRequestUri) {
   const CgiReply set = HandleRequest({.method = "GET",
                                       .query = "set=a",
                                       .remoteAddress = "192.0.2.1",
@@ -99,7 +99,7 @@ TEST_F(ServiceTest, TheQueryIsTakenWholeFromTheRequestUri) {
 }
 
 // Names are bytes under bound parameters: what reads as SQL or a path is only a name.
-TEST_F(ServiceTest, NamesThatLookLikeSqlOrPathsAreOnlyNames) {
+TEST_F(CgiTest, NamesThatLookLikeSqlOrPathsAreOnlyNames) {
   const std::vector<std::string> names = {"x'); DROP TABLE records;--", "../../etc/passwd",
                                           "a' OR '1'='1", "/tmp/x", "%2e%2e%2f"};
   for (const std::string& name : names) ASSERT_EQ(Ask("set=" + name).status, 200) << name;
@@ -111,7 +111,7 @@ TEST_F(ServiceTest, NamesThatLookLikeSqlOrPathsAreOnlyNames) {
   }
 }
 
-TEST_F(ServiceTest, EachFamilyKeepsItsOwnAddress) {
+TEST_F(CgiTest, EachFamilyKeepsItsOwnAddress) {
   ASSERT_EQ(Ask("set=alice", "192.0.2.7").status, 200);
   // Before a set over IPv6, a get over IPv6 falls back to the IPv4 address.
   EXPECT_EQ(Ask("get=alice", "2001:db8::1").body, "192.0.2.7,2027-01-15T08:00:00Z\r\n");
@@ -133,7 +133,7 @@ struct Hostile {
   int status;
 };
 
-class HostileQueryTest : public ServiceTest, public testing::WithParamInterface<Hostile> {};
+class HostileQueryTest : public CgiTest, public testing::WithParamInterface<Hostile> {};
 
 TEST_P(HostileQueryTest, IsRefusedAndChangesNothing) {
   ASSERT_EQ(Ask("set=alice", "192.0.2.7").status, 200);
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST_F(ServiceTest, ASecretGuardsSetsAndIsStoredHashed) {
+TEST_F(CgiTest, ASecretGuardsSetsAndIsStoredHashed) {
   ASSERT_EQ(Ask("set=alice", "192.0.2.7").status, 200);
   {
     Store store(database_, true);
@@ -210,7 +210,7 @@ TEST_F(ServiceTest, ASecretGuardsSetsAndIsStoredHashed) {
   EXPECT_NE(stored.salt, HashSecret("open sesame").salt);
 }
 
-TEST_F(ServiceTest, ADatabaseThatCannotBeUsedIsA500ThatSaysWhy) {
+TEST_F(CgiTest, ADatabaseThatCannotBeUsedIsA500ThatSaysWhy) {
   const std::string notADatabase = scratch_ / "garbage.db";
   test::WriteFileBytes(notADatabase, std::string(4096, 'x'));
   // A folder, a file that is no database, and a folder that does not exist: none opens or
@@ -228,7 +228,7 @@ TEST_F(ServiceTest, ADatabaseThatCannotBeUsedIsA500ThatSaysWhy) {
   }
 }
 
-TEST_F(ServiceTest, NoCallerAddressIsA500) {
+TEST_F(CgiTest, NoCallerAddressIsA500) {
   for (const std::optional<std::string>& from :
        {std::optional<std::string>(), std::optional<std::string>("localhost"),
         std::optional<std::string>("")}) {
@@ -241,7 +241,7 @@ TEST_F(ServiceTest, NoCallerAddressIsA500) {
 
 // Writers on their own connections, as concurrent CGI processes are: none is lost, from the
 // first requests on a new database on.
-TEST_F(ServiceTest, ConcurrentSetsAreAllRecorded) {
+TEST_F(CgiTest, ConcurrentSetsAreAllRecorded) {
   constexpr int kThreads = 8;
   constexpr int kEach = 25;
   std::vector<std::thread> threads;
