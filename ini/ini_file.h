@@ -12,7 +12,7 @@ namespace tolvane {
 
 namespace rtl {
 class IniText;
-enum class IniFileState;
+enum class FileState;
 }  // namespace rtl
 
 // Why a settings file was not read or written.
@@ -93,7 +93,7 @@ class TIniFile {
 
  private:
   // Reads the file's text, with the writes not yet in it; the state says how the file was.
-  rtl::IniFileState ReadText() const;
+  rtl::FileState ReadText() const;
 
   AnsiString fileName_;
   // The file's bytes as they were read or last written, with the writes since.
