@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "app/frm_main.h"
-#include "ini/file_names.h"
 #include "ini/settings_location.h"
 #include "settings/settings_values.h"
 #include "text/int_conversion.h"
@@ -11,7 +10,7 @@ namespace tolvane {
 
 // Beside the executable where the user may write there, or else the user's own file.
 rtl::SettingsChoice TfrmMain::SettingsChoice(const TApplication& application) {
-  return rtl::ChooseSettingsFile(rtl::ChangeFileExt(application.ExeName(), ".ini"),
+  return rtl::ChooseSettingsFile(rtl::SettingsFileBeside(application.ExeName()),
                                  rtl::ThisProcess());
 }
 

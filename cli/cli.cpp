@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/service_client.h"
 #include "cli/settings_file_name.h"
+#include "ini/ini_file_io.h"
 #include "resources/texts.h"
 #include "settings/settings_values.h"
 #include "text/cp932.h"
@@ -60,7 +61,7 @@ bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist,
   const char* why = nullptr;
   try {
     if (file.Load() || !mustExist) return true;
-    why = texts::kCliFileMissing;
+    why = rtl::EnglishReason(rtl::FileState::Missing);
   } catch (const EIniFileException& error) {
     why = error.EnglishCause();
   }

@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
   std::stop_source stop;
   tolvane::TBlockingWait wait(stop.get_token());
   // The window program's settings file: both programs lie in one folder and share it.
-  const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-  const tolvane::rtl::SettingsChoice settings =
-      tolvane::rtl::ChooseSettingsFile(folder / "tolvane.ini", tolvane::rtl::ThisProcess());
+  const auto window = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "tolvane";
+  const tolvane::rtl::SettingsChoice settings = tolvane::rtl::ChooseSettingsFile(
+      tolvane::rtl::SettingsFileBeside(window), tolvane::rtl::ThisProcess());
   tolvane::cli::CliContext context{.out = out,
                                    .outIsTerminal = ::isatty(STDOUT_FILENO) == 1,
                                    .err = err,

@@ -73,9 +73,10 @@ std::vector<std::string> Arguments() {
   return args;
 }
 
-// In code page 932, as the settings layer names files; a folder without that form keeps
-// '?' where it has no character, so that a write names the folder it could not reach.
-std::string SettingsFileBesideThisProgram() {
+// The window program beside this one, in code page 932 as the settings layer names files; a
+// folder without that form keeps '?' where it has no character, so that a write names the
+// folder it could not reach.
+std::string WindowProgramBesideThisOne() {
   std::wstring path(32768, L'\0');
   path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
   path.resize(path.find_last_of(L'\\'));
@@ -86,7 +87,7 @@ std::string SettingsFileBesideThisProgram() {
                                        folder->data(), static_cast<int>(folder->size()), nullptr,
                                        nullptr));
   }
-  return *folder + "\\tolvane.ini";
+  return *folder + "\\Tolvane.exe";
 }
 
 // The UTF-8 of a settings layer's name, as the command line speaks of files.
@@ -104,7 +105,7 @@ int main() {
   tolvane::TBlockingWait wait(stop.get_token());
   // The window program's settings file, chosen by the same rule as the window's.
   const tolvane::rtl::SettingsChoice settings = tolvane::rtl::ChooseSettingsFile(
-      SettingsFileBesideThisProgram(), tolvane::rtl::ThisProcess());
+      tolvane::rtl::SettingsFileBeside(WindowProgramBesideThisOne()), tolvane::rtl::ThisProcess());
   tolvane::cli::CliContext context{
       .out = out,
       .outIsTerminal = out.IsConsole(),

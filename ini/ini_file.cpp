@@ -1,8 +1,6 @@
 // The settings file over its text in memory and the system's file layer (ini_file_io.h).
 #include "ini/ini_file.h"
 
-#include <optional>
-
 #include "ini/ini_file_io.h"
 #include "ini/ini_text.h"
 #include "ini/ini_texts.h"
@@ -16,68 +14,64 @@ namespace {
 // The Windows profile functions read into a buffer of 2048 bytes, the closing zero included.
 constexpr size_t kLongestValue = 2047;
 
-// Why a file was not read, or nothing for one that was (or that does not exist).
-std::optional<IniFileError> ReadRefusal(rtl::IniFileState state) {
-  switch (state) {
-    case rtl::IniFileState::Read:
-    case rtl::IniFileState::Missing:
-      return std::nullopt;
-    case rtl::IniFileState::NotAFile:
-      return IniFileError::NotAFile;
-    case rtl::IniFileState::TooLarge:
-      return IniFileError::TooLarge;
-    case rtl::IniFileState::Utf16:
-      return IniFileError::Utf16;
-    case rtl::IniFileState::Unreadable:
-      break;
+// Each read that is refused: what the reader found, the reason the exception carries and
+// the message that says it. The English reason is the reader's own.
+struct ReadRefusal {
+  rtl::FileState state;
+  IniFileError reason;
+  const char* pattern;
+};
+constexpr ReadRefusal kReadRefusals[] = {
+    {rtl::FileState::NotAFile, IniFileError::NotAFile, rtl::texts::kNotARegularFile},
+    {rtl::FileState::TooLarge, IniFileError::TooLarge, rtl::texts::kFileTooLarge},
+    {rtl::FileState::Utf16, IniFileError::Utf16, rtl::texts::kUtf16File},
+    {rtl::FileState::Unreadable, IniFileError::Unreadable, rtl::texts::kCannotReadFile},
+};
+
+// Each cause of a failed save, with its message and its English reason; a cause that is
+// a refused read of the file as it is now says it as the reader does.
+struct SaveFaultText {
+  IniSaveFault fault;
+  const char* pattern;
+  const char* english;
+};
+const SaveFaultText kSaveFaults[] = {
+    {IniSaveFault::NoRoom, rtl::texts::kCannotWriteNoRoom, "no space left on the disk"},
+    {IniSaveFault::NoPermission, rtl::texts::kCannotWriteNoPermission, "no permission to write it"},
+    {IniSaveFault::ReadOnly, rtl::texts::kCannotWriteReadOnly, "the file is read-only"},
+    {IniSaveFault::LockTimeOut, rtl::texts::kCannotWriteLockTimeOut,
+     "another save did not end within 10 seconds"},
+    {IniSaveFault::NotAFile, rtl::texts::kCannotWriteNotAFile,
+     rtl::EnglishReason(rtl::FileState::NotAFile)},
+    {IniSaveFault::TooLarge, rtl::texts::kCannotWriteTooLarge,
+     rtl::EnglishReason(rtl::FileState::TooLarge)},
+    {IniSaveFault::NoFolder, rtl::texts::kCannotWriteNoFolder, "its folder does not exist"},
+    {IniSaveFault::BadPath, rtl::texts::kCannotWriteBadPath, "its path cannot be followed"},
+    {IniSaveFault::Unreadable, rtl::texts::kCannotWriteUnreadable,
+     "the file as it is cannot be read"},
+    {IniSaveFault::IoError, rtl::texts::kCannotWriteIoError, "an input/output error"},
+    {IniSaveFault::Utf16, rtl::texts::kCannotWriteUtf16, rtl::EnglishReason(rtl::FileState::Utf16)},
+};
+constexpr SaveFaultText kUnknownSaveFault{IniSaveFault::None, rtl::texts::kCannotWriteFile,
+                                          "cannot be written"};
+
+// The row of the table whose key is key, or nullptr.
+template <typename Row, size_t N, typename Key>
+const Row* RowOf(const Row (&table)[N], Key Row::*field, Key key) {
+  for (const Row& row : table) {
+    if (row.*field == key) return &row;
   }
-  return IniFileError::Unreadable;
+  return nullptr;
 }
 
-const char* SaveMessagePattern(IniSaveFault fault) {
-  switch (fault) {
-    case IniSaveFault::NoRoom:
-      return rtl::texts::kCannotWriteNoRoom;
-    case IniSaveFault::NoPermission:
-      return rtl::texts::kCannotWriteNoPermission;
-    case IniSaveFault::ReadOnly:
-      return rtl::texts::kCannotWriteReadOnly;
-    case IniSaveFault::LockTimeOut:
-      return rtl::texts::kCannotWriteLockTimeOut;
-    case IniSaveFault::NotAFile:
-      return rtl::texts::kCannotWriteNotAFile;
-    case IniSaveFault::TooLarge:
-      return rtl::texts::kCannotWriteTooLarge;
-    case IniSaveFault::NoFolder:
-      return rtl::texts::kCannotWriteNoFolder;
-    case IniSaveFault::BadPath:
-      return rtl::texts::kCannotWriteBadPath;
-    case IniSaveFault::Unreadable:
-      return rtl::texts::kCannotWriteUnreadable;
-    case IniSaveFault::IoError:
-      return rtl::texts::kCannotWriteIoError;
-    case IniSaveFault::Utf16:
-      return rtl::texts::kCannotWriteUtf16;
-    case IniSaveFault::None:
-      break;
-  }
-  return rtl::texts::kCannotWriteFile;
+const SaveFaultText& SaveFaultRow(IniSaveFault fault) {
+  const SaveFaultText* row = RowOf(kSaveFaults, &SaveFaultText::fault, fault);
+  return row != nullptr ? *row : kUnknownSaveFault;
 }
 
 const char* MessagePattern(IniFileError reason, IniSaveFault fault) {
-  switch (reason) {
-    case IniFileError::NotAFile:
-      return rtl::texts::kNotARegularFile;
-    case IniFileError::TooLarge:
-      return rtl::texts::kFileTooLarge;
-    case IniFileError::Unreadable:
-      return rtl::texts::kCannotReadFile;
-    case IniFileError::Utf16:
-      return rtl::texts::kUtf16File;
-    case IniFileError::NotWritten:
-      break;
-  }
-  return SaveMessagePattern(fault);
+  const ReadRefusal* refusal = RowOf(kReadRefusals, &ReadRefusal::reason, reason);
+  return refusal != nullptr ? refusal->pattern : SaveFaultRow(fault).pattern;
 }
 
 // The path is spelled as the file system spells it (UTF-8 here); messages are code page 932.
@@ -88,69 +82,30 @@ EIniFileException FileError(IniFileError reason, const AnsiString& fileName,
                            reason, fault);
 }
 
-const char* EnglishSaveFault(IniSaveFault fault) {
-  switch (fault) {
-    case IniSaveFault::NoRoom:
-      return "no space left on the disk";
-    case IniSaveFault::NoPermission:
-      return "no permission to write it";
-    case IniSaveFault::ReadOnly:
-      return "the file is read-only";
-    case IniSaveFault::LockTimeOut:
-      return "another save did not end within 10 seconds";
-    case IniSaveFault::NotAFile:
-      return "not a regular file";
-    case IniSaveFault::TooLarge:
-      return "larger than 16 MiB";
-    case IniSaveFault::NoFolder:
-      return "its folder does not exist";
-    case IniSaveFault::BadPath:
-      return "its path cannot be followed";
-    case IniSaveFault::Unreadable:
-      return "the file as it is cannot be read";
-    case IniSaveFault::IoError:
-      return "an input/output error";
-    case IniSaveFault::Utf16:
-      return "UTF-16 text, which this program does not read";
-    case IniSaveFault::None:
-      break;
-  }
-  return "cannot be written";
-}
-
 }  // namespace
 
 const char* EIniFileException::EnglishCause() const {
-  switch (reason_) {
-    case IniFileError::NotAFile:
-      return "not a regular file";
-    case IniFileError::TooLarge:
-      return "larger than 16 MiB";
-    case IniFileError::Unreadable:
-      return "cannot be read";
-    case IniFileError::Utf16:
-      return "UTF-16 text, which this program does not read";
-    case IniFileError::NotWritten:
-      break;
-  }
-  return EnglishSaveFault(fault_);
+  const ReadRefusal* refusal = RowOf(kReadRefusals, &ReadRefusal::reason, reason_);
+  return refusal != nullptr ? rtl::EnglishReason(refusal->state) : SaveFaultRow(fault_).english;
 }
 
 TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {}
 
 TIniFile::~TIniFile() = default;
 
-rtl::IniFileState TIniFile::ReadText() const {
-  rtl::IniFileContents contents = rtl::ReadIniFile(fileName_);
+rtl::FileState TIniFile::ReadText() const {
+  rtl::FileContents contents = rtl::ReadBoundedFile(fileName_);
   text_ = std::make_unique<rtl::IniText>(std::move(contents.text));
   for (const auto& [where, value] : writes_) text_->Set(where.first, where.second, value);
   return contents.state;
 }
 
 bool TIniFile::Load() {
-  const rtl::IniFileState state = ReadText();
-  if (const auto refusal = ReadRefusal(state)) throw FileError(*refusal, fileName_);
-  return state == rtl::IniFileState::Read;
+  const rtl::FileState state = ReadText();
+  if (const ReadRefusal* refusal = RowOf(kReadRefusals, &ReadRefusal::state, state)) {
+    throw FileError(refusal->reason, fileName_);
+  }
+  return state == rtl::FileState::Read;
 }
 
 AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key,

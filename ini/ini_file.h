@@ -14,7 +14,7 @@ namespace tolvane {
 
 namespace rtl {
 class IniText;
-enum class IniFileState;
+enum class FileState;
 }  // namespace rtl
 
 // Why a settings file was not read or written.
@@ -95,7 +95,7 @@ class TIniFile {
 
  private:
   // Reads the file's text, with the writes not yet in it; the state says how the file was.
-  rtl::IniFileState ReadText() const;
+  rtl::FileState ReadText() const;
 
   AnsiString fileName_;
   // The file's bytes as they were read or last written, with the writes since.

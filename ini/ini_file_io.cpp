@@ -122,21 +122,38 @@ bool WriteAndRename(const system_file::Target& target, const AnsiString& text,
 
 // The file's contents, with UTF-16 text told apart: read as code page 932 it would be
 // keys of nonsense, and a save would turn the file itself into them.
-IniFileContents ReadSettingsText(const Path& file) {
-  IniFileContents contents = system_file::ReadFile(file);
+FileContents ReadSettingsText(const Path& file) {
+  FileContents contents = system_file::ReadFile(file);
   const std::string_view text = contents.text;
-  if (contents.state == IniFileState::Read &&
+  if (contents.state == FileState::Read &&
       (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")))
-    return {IniFileState::Utf16, AnsiString()};
+    return {FileState::Utf16, AnsiString()};
   return contents;
 }
 
 }  // namespace
 
-IniFileContents ReadIniFile(const AnsiString& path) {
+FileContents ReadBoundedFile(const AnsiString& path) {
   const std::optional<Path> file = system_file::SystemPath(path);
-  if (!file) return {IniFileState::Unreadable, AnsiString()};
+  if (!file) return {FileState::Unreadable, AnsiString()};
   return ReadSettingsText(*file);
+}
+
+const char* EnglishReason(FileState state) {
+  switch (state) {
+    case FileState::Missing:
+      return "no such file";
+    case FileState::NotAFile:
+      return "not a regular file";
+    case FileState::TooLarge:
+      return "larger than 16 MiB";
+    case FileState::Utf16:
+      return "UTF-16 text, which this program does not read";
+    case FileState::Read:
+    case FileState::Unreadable:
+      break;
+  }
+  return "cannot be read";
 }
 
 bool ReplaceIniFile(const AnsiString& path,
@@ -158,23 +175,19 @@ bool ReplaceIniFile(const AnsiString& path,
   if (!lock.IsOpen() || !AwaitLock(lock, fault) || !system_file::CheckTarget(*target, fault))
     return false;
   // The file as this writer is about to replace it: another save may have changed it.
-  const IniFileContents current = ReadSettingsText(target->file);
+  const FileContents current = ReadSettingsText(target->file);
   switch (current.state) {
-    case IniFileState::Read:
-    case IniFileState::Missing:
+    case FileState::Read:
+    case FileState::Missing:
       break;
-    case IniFileState::NotAFile:
-      fault = IniSaveFault::NotAFile;
-      return false;
-    case IniFileState::TooLarge:
-      fault = IniSaveFault::TooLarge;
-      return false;
-    case IniFileState::Unreadable:
-      fault = IniSaveFault::Unreadable;
-      return false;
-    case IniFileState::Utf16:
-      fault = IniSaveFault::Utf16;
-      return false;
+    case FileState::NotAFile:
+      return system_file::Fail(fault, IniSaveFault::NotAFile);
+    case FileState::TooLarge:
+      return system_file::Fail(fault, IniSaveFault::TooLarge);
+    case FileState::Unreadable:
+      return system_file::Fail(fault, IniSaveFault::Unreadable);
+    case FileState::Utf16:
+      return system_file::Fail(fault, IniSaveFault::Utf16);
   }
   RemoveLeftoverNewFiles(target->file);
   const AnsiString text = edit(current.text);

@@ -20,7 +20,7 @@ namespace tolvane::rtl {
 // that a link to an endless device or a damaged file cannot exhaust memory.
 constexpr size_t kLargestIniFile = size_t{16} << 20;
 
-enum class IniFileState {
+enum class FileState {
   Read,        // text holds the whole file
   Missing,     // no file (a link to nothing counts as none): text is empty
   NotAFile,    // a folder, FIFO, device or socket: never opened, so never waited on
@@ -29,18 +29,24 @@ enum class IniFileState {
   Unreadable,  // anything else: no permission, a loop of links, an I/O error
 };
 
-struct IniFileContents {
-  IniFileState state = IniFileState::Missing;
+struct FileContents {
+  FileState state = FileState::Missing;
   AnsiString text;
 };
 
+// A bounded, safe reader of a whole text file: the settings file, and any other file a
+// user names (the CA file), which must never hang or exhaust the program either.
 // Reads the whole file at path, following links. Only a regular file is opened, and only
 // without waiting (a FIFO put in its place between the check and the open is not waited
 // on); at most kLargestIniFile bytes are read, more make it TooLarge. A text that begins
 // with a UTF-16 byte-order mark (FF FE or FE FF, neither of which begins any code page 932
 // text) is Utf16, and its text is not kept. A new file of an interrupted replace is never
 // read.
-IniFileContents ReadIniFile(const AnsiString& path);
+FileContents ReadBoundedFile(const AnsiString& path);
+
+// Why a file was not read (state is not Read), in English, as the command line and the
+// HTTP client say it: "no such file", "not a regular file", ...
+const char* EnglishReason(FileState state);
 
 // Replaces the file at path whole, as one step that a crash, a kill or a power cut cannot
 // tear, and that another process replacing the same file cannot mix with its own:
@@ -50,7 +56,7 @@ IniFileContents ReadIniFile(const AnsiString& path);
 // 2. Take an exclusive advisory lock on "<file>.lock" beside it, created when missing and
 //    never removed (it outlives every rename, so all writers meet on it). Wait for it at
 //    most kIniLockWaitMs; refuse when it is not granted by then.
-// 3. Read the file as ReadIniFile does; refuse unless it is Read or Missing. Remove new
+// 3. Read the file as ReadBoundedFile does; refuse unless it is Read or Missing. Remove new
 //    files that earlier writers left when killed (they are only ever made under the lock).
 // 4. edit(text) gives the new text; refuse when it is larger than kLargestIniFile.
 // 5. Write it to a new file of this writer's own beside the file,

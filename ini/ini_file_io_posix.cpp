@@ -44,8 +44,8 @@ IniSaveFault FaultOf(int error) {
 }
 
 // Reads what an open regular file holds, up to one byte past the bound.
-IniFileContents ReadOpenFile(int fd, size_t sizeHint) {
-  IniFileContents contents{IniFileState::Read, AnsiString()};
+FileContents ReadOpenFile(int fd, size_t sizeHint) {
+  FileContents contents{FileState::Read, AnsiString()};
   contents.text.reserve(std::min(sizeHint, kLargestIniFile));
   char buffer[65536];
   for (;;) {
@@ -53,11 +53,11 @@ IniFileContents ReadOpenFile(int fd, size_t sizeHint) {
     if (count == 0) return contents;
     if (count < 0) {
       if (errno == EINTR) continue;
-      return {IniFileState::Unreadable, AnsiString()};
+      return {FileState::Unreadable, AnsiString()};
     }
     contents.text.append(buffer, static_cast<size_t>(count));
     // A file that grows while it is read is no different from one that was large at once.
-    if (contents.text.size() > kLargestIniFile) return {IniFileState::TooLarge, AnsiString()};
+    if (contents.text.size() > kLargestIniFile) return {FileState::TooLarge, AnsiString()};
   }
 }
 
@@ -158,24 +158,24 @@ LockTry TryLock(const Handle& lock, IniSaveFault& fault) {
   return LockTry::Failed;
 }
 
-IniFileContents ReadFile(const Path& path) {
+FileContents ReadFile(const Path& path) {
   // Looked at before it is opened: opening a device can have effects of its own.
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) {
-    return {errno == ENOENT || errno == ENOTDIR ? IniFileState::Missing : IniFileState::Unreadable,
+    return {errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable,
             AnsiString()};
   }
-  if (!S_ISREG(status.st_mode)) return {IniFileState::NotAFile, AnsiString()};
+  if (!S_ISREG(status.st_mode)) return {FileState::NotAFile, AnsiString()};
   if (static_cast<std::uintmax_t>(status.st_size) > kLargestIniFile)
-    return {IniFileState::TooLarge, AnsiString()};
+    return {FileState::TooLarge, AnsiString()};
   const Handle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!file.IsOpen()) {
-    return {errno == ENOENT ? IniFileState::Missing : IniFileState::Unreadable, AnsiString()};
+    return {errno == ENOENT ? FileState::Missing : FileState::Unreadable, AnsiString()};
   }
   // Checked again on what was opened, which may have been put there since.
   const int fd = static_cast<int>(file.Get());
-  if (::fstat(fd, &status) != 0) return {IniFileState::Unreadable, AnsiString()};
-  if (!S_ISREG(status.st_mode)) return {IniFileState::NotAFile, AnsiString()};
+  if (::fstat(fd, &status) != 0) return {FileState::Unreadable, AnsiString()};
+  if (!S_ISREG(status.st_mode)) return {FileState::NotAFile, AnsiString()};
   return ReadOpenFile(fd, static_cast<size_t>(status.st_size));
 }
 

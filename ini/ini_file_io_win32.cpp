@@ -53,21 +53,21 @@ bool IsRegularFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& information) {
          (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-IniFileContents ReadOpen(HANDLE file) {
+FileContents ReadOpen(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION information{};
-  if (!IsRegularFile(file, information)) return {IniFileState::NotAFile, AnsiString()};
+  if (!IsRegularFile(file, information)) return {FileState::NotAFile, AnsiString()};
   const std::uint64_t size =
       (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
-  if (size > kLargestIniFile) return {IniFileState::TooLarge, AnsiString()};
+  if (size > kLargestIniFile) return {FileState::TooLarge, AnsiString()};
   AnsiString text;
   text.reserve(static_cast<size_t>(size));
   char buffer[65536];
   for (;;) {
     DWORD read = 0;
     if (!::ReadFile(file, buffer, sizeof buffer, &read, nullptr))
-      return {IniFileState::Unreadable, AnsiString()};
-    if (read == 0) return {IniFileState::Read, std::move(text)};
-    if (text.size() + read > kLargestIniFile) return {IniFileState::TooLarge, AnsiString()};
+      return {FileState::Unreadable, AnsiString()};
+    if (read == 0) return {FileState::Read, std::move(text)};
+    if (text.size() + read > kLargestIniFile) return {FileState::TooLarge, AnsiString()};
     text.append(buffer, read);
   }
 }
@@ -150,12 +150,11 @@ LockTry TryLock(const Handle& lock, IniSaveFault& fault) {
   return LockTry::Failed;
 }
 
-IniFileContents ReadFile(const Path& path) {
+FileContents ReadFile(const Path& path) {
   // Backup semantics open a folder too, so that it is told apart from a missing file.
   const Handle file = Open(path, GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
   if (!file.IsOpen()) {
-    return {IsMissing(GetLastError()) ? IniFileState::Missing : IniFileState::Unreadable,
-            AnsiString()};
+    return {IsMissing(GetLastError()) ? FileState::Missing : FileState::Unreadable, AnsiString()};
   }
   return ReadOpen(Native(file));
 }

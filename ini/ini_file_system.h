@@ -82,8 +82,8 @@ enum class LockTry { Taken, Busy, Failed };
 // One try for the exclusive lock, without waiting.
 LockTry TryLock(const Handle& lock, IniSaveFault& fault);
 
-// The whole of a regular file, as ReadIniFile reads it (but for the kind of text).
-IniFileContents ReadFile(const Path& file);
+// The whole of a regular file, as ReadBoundedFile reads it (but for the kind of text).
+FileContents ReadFile(const Path& file);
 
 // The names of the regular files in file's folder whose names begin with file's name.
 std::vector<Path> RegularFilesBeside(const Path& file);

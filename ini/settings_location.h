@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "text/ansi_string.h"
+
 namespace tolvane::rtl {
 
 // What decides where the settings file lies: the environment, what this user may write and
@@ -22,6 +24,10 @@ struct SettingsEnvironment {
 
 // The environment of this process.
 SettingsEnvironment ThisProcess();
+
+// The settings file beside the program at executable: the executable's path with the
+// extension of its name replaced by ".ini", so that a renamed copy keeps its own.
+AnsiString SettingsFileBeside(const AnsiString& executable);
 
 // The settings file of a program whose file beside its executable is beside.
 struct SettingsChoice {

@@ -1,4 +1,5 @@
-// Where the settings file lies on Linux: beside the program, or under $XDG_CONFIG_HOME.
+// Where the settings file lies on Linux: the XDG per-user folder, who may write a file, and
+// which folders hold installed programs.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,7 +10,7 @@
 #include <system_error>
 
 #include "ini/settings_location.h"
-#include "ini/settings_seed.h"
+#include "ini/settings_location_system.h"
 
 namespace tolvane::rtl {
 namespace fs = std::filesystem;
@@ -45,10 +46,9 @@ SettingsEnvironment ThisProcess() {
   return {Variable("XDG_CONFIG_HOME"), HomeFolder(), "", MayWriteSettingsFile, IsInstalledProgram};
 }
 
-SettingsChoice ChooseSettingsFile(const std::string& beside, const SettingsEnvironment& env) {
-  // An installed program's folder is shared by every user: whoever may write it (root)
-  // would otherwise leave a file that every other user then reads.
-  if (!env.installed(beside) && env.mayWrite(beside)) return {beside, ""};
+namespace system_settings {
+
+std::string UserSettingsFile(const SettingsEnvironment& env) {
   // A relative XDG_CONFIG_HOME is not valid and is ignored.
   fs::path config;
   if (fs::path(env.xdgConfigHome).is_absolute()) {
@@ -56,24 +56,19 @@ SettingsChoice ChooseSettingsFile(const std::string& beside, const SettingsEnvir
   } else if (!env.home.empty()) {
     config = fs::path(env.home) / ".config";
   } else {
-    return {beside, ""};  // nowhere else to go: the first write names the file
+    return "";
   }
-  std::error_code error;
-  const bool besideExists = fs::exists(beside, error);
-  return {(config / "tolvane" / "tolvane.ini").string(), besideExists ? beside : ""};
+  return (config / "tolvane" / "tolvane.ini").string();
 }
 
-bool PrepareSettingsFile(const SettingsChoice& choice) {
-  MakeFolders(fs::path(choice.file).parent_path());
+bool Exists(const std::string& path) {
   std::error_code error;
-  if (choice.seed.empty() || fs::exists(choice.file, error)) return true;
-  return CopySettingsSeed(choice.seed, choice.file);
+  return fs::exists(path, error);
 }
 
-const std::string& SettingsFileToRead(const SettingsChoice& choice) {
-  std::error_code error;
-  return choice.seed.empty() || fs::exists(choice.file, error) ? choice.file : choice.seed;
-}
+void MakeFoldersOf(const std::string& file) { MakeFolders(fs::path(file).parent_path()); }
+
+}  // namespace system_settings
 
 bool MayWriteSettingsFile(const std::string& path) {
   // The write replaces the file at the end of its links, by a new file in that folder.

@@ -1,11 +1,12 @@
-// Where the settings file lies on Windows: beside the program, or under %APPDATA%\Tolvane.
+// Where the settings file lies on Windows: %APPDATA%, who may write a file (told by a probe),
+// and which folders hold installed programs.
 #include <windows.h>
 
 #include <string>
 #include <string_view>
 
 #include "ini/settings_location.h"
-#include "ini/settings_seed.h"
+#include "ini/settings_location_system.h"
 #include "text/cp932_path.h"
 #include "text/cp932_wide.h"
 
@@ -62,10 +63,6 @@ bool IsFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-bool Exists(const std::string& path) {
-  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 void MakeFolders(const std::wstring& folder) {
   const size_t separator = folder.find_last_of(L"\\/");
   if (folder.empty() || GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return;
@@ -84,25 +81,23 @@ SettingsEnvironment ThisProcess() {
           IsInstalledProgram};
 }
 
-SettingsChoice ChooseSettingsFile(const std::string& beside, const SettingsEnvironment& env) {
-  // A program under Program Files may not write beside itself, and Windows redirects no
-  // write of a 64-bit program; an administrator who may would leave a file for every user.
-  if (!env.installed(beside) && env.mayWrite(beside)) return {beside, ""};
-  if (env.appData.empty()) return {beside, ""};  // nowhere else to go: the first write names it
-  return {env.appData + "\\Tolvane\\tolvane.ini", Exists(beside) ? beside : ""};
+namespace system_settings {
+
+std::string UserSettingsFile(const SettingsEnvironment& env) {
+  return env.appData.empty() ? "" : env.appData + "\\Tolvane\\tolvane.ini";
 }
 
-bool PrepareSettingsFile(const SettingsChoice& choice) {
-  const std::wstring file = Wide(choice.file);
-  const size_t separator = file.find_last_of(L"\\/");
-  if (separator != std::wstring::npos) MakeFolders(file.substr(0, separator));
-  if (choice.seed.empty() || Exists(choice.file)) return true;
-  return CopySettingsSeed(choice.seed, choice.file);
+bool Exists(const std::string& path) {
+  return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-const std::string& SettingsFileToRead(const SettingsChoice& choice) {
-  return choice.seed.empty() || Exists(choice.file) ? choice.file : choice.seed;
+void MakeFoldersOf(const std::string& file) {
+  const std::wstring wide = Wide(file);
+  const size_t separator = wide.find_last_of(L"\\/");
+  if (separator != std::wstring::npos) MakeFolders(wide.substr(0, separator));
 }
+
+}  // namespace system_settings
 
 bool MayWriteSettingsFile(const std::string& path) {
   const std::wstring file = Wide(path);

@@ -6,9 +6,9 @@
 namespace tolvane::rtl {
 
 bool CopySettingsSeed(const std::string& seed, const std::string& file) {
-  const IniFileContents contents = ReadIniFile(seed);
-  if (contents.state == IniFileState::Missing) return true;
-  if (contents.state != IniFileState::Read) return false;
+  const FileContents contents = ReadBoundedFile(seed);
+  if (contents.state == FileState::Missing) return true;
+  if (contents.state != FileState::Read) return false;
   ReplaceIniFile(
       file, [&](const AnsiString& current) { return current.empty() ? contents.text : current; });
   return true;

@@ -102,7 +102,6 @@ const char kCliNoCheckURL[] = "no check URL: give --url URL or store one in ";
 const char kCliNoUserName[] = "no user name: give --name NAME or store one in ";
 const char kCliBadInterval[] = "the interval is not a whole number of minutes";
 const char kCliCannotReadConfig[] = "cannot read the settings file ";
-const char kCliFileMissing[] = "no such file";
 const char kCliNoCommand[] = "no command given";
 const char kCliUnknownCommand[] = "unknown command: ";
 const char kCliUnknownOption[] = "unknown option: ";

@@ -89,7 +89,6 @@ extern const char kCliNoCheckURL[];
 extern const char kCliNoUserName[];
 extern const char kCliBadInterval[];
 extern const char kCliCannotReadConfig[];
-extern const char kCliFileMissing[];
 extern const char kCliNoCommand[];
 extern const char kCliUnknownCommand[];
 extern const char kCliUnknownOption[];

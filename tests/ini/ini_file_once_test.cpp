@@ -6,6 +6,7 @@
 
 #include "ini/ini_file.h"
 #include "ini/ini_text.h"
+#include "tests/ini/window_save.h"
 #include "tests/support/scratch_dir.h"
 
 namespace tolvane {
@@ -14,18 +15,7 @@ namespace {
 using test::FileBytes;
 using test::ScratchDir;
 using test::WriteFileBytes;
-
-// A save as the window makes it, of count entries in each list.
-void WriteSettings(TIniFile& ini, int count, const std::string& tag) {
-  ini.WriteString("System", "CheckURL", "http://" + tag + ".example/");
-  ini.WriteString("System", "Username", tag);
-  ini.WriteString("Timer", "Interval", "60");
-  for (const char* section : {"CheckURL", "User"}) {
-    ini.WriteString(section, "Count", std::to_string(count));
-    for (int i = 0; i < count; ++i)
-      ini.WriteString(section, std::to_string(i), tag + "-" + std::to_string(i));
-  }
-}
+using test::WriteSettings;
 
 TEST(TIniFileOnce, ReadsComeFromTheTextReadAtLoad) {
   ScratchDir dir;

@@ -16,6 +16,7 @@
 #include "ini/ini_file.h"
 #include "ini/ini_file_io.h"
 #include "tests/ini/child_process.h"
+#include "tests/ini/window_save.h"
 #include "tests/support/scratch_dir.h"
 #include "text/cp932.h"
 
@@ -27,6 +28,7 @@ using test::ChildProcess;
 using test::FileBytes;
 using test::ScratchDir;
 using test::WriteFileBytes;
+using test::WriteSettings;
 
 // A save of one value.
 void Save(TIniFile& ini, const AnsiString& section, const AnsiString& key,
@@ -75,18 +77,6 @@ class FolderWatch {
  private:
   int fd_;
 };
-
-// A save as the window makes it, of count entries in each list.
-void WriteSettings(TIniFile& ini, int count, const std::string& tag) {
-  ini.WriteString("System", "CheckURL", "http://" + tag + ".example/");
-  ini.WriteString("System", "Username", tag);
-  ini.WriteString("Timer", "Interval", "60");
-  for (const char* section : {"CheckURL", "User"}) {
-    ini.WriteString(section, "Count", std::to_string(count));
-    for (int i = 0; i < count; ++i)
-      ini.WriteString(section, std::to_string(i), tag + "-" + std::to_string(i));
-  }
-}
 
 TEST(TIniFileOnce, ALoadOpensTheFileOnceAndASaveReplacesItOnce) {
   ScratchDir dir;

@@ -13,6 +13,9 @@
 #include "tests/support/case_name.h"
 #include "tests/support/scratch_dir.h"
 #include "text/cp932.h"
+#if defined(_WIN32)
+#include "text/cp932_wide.h"
+#endif
 
 namespace tolvane {
 namespace {
@@ -24,6 +27,15 @@ using test::WriteFileBytes;
 const std::string kFixtures = TOLVANE_SETTINGS_FIXTURES;
 
 AnsiString Cp932(const std::string& utf8) { return rtl::Cp932FromUtf8(utf8).value(); }
+
+// The settings file's name of a path: code page 932 on Windows, the file system's bytes here.
+AnsiString SettingsName(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  return rtl::Cp932FromWide(path.wstring()).value();
+#else
+  return path.string();
+#endif
+}
 
 // A save of one value.
 void Save(TIniFile& ini, const AnsiString& section, const AnsiString& key,
@@ -41,10 +53,24 @@ TEST(TIniFileLoad, AMissingFileGivesTheDefaultsAndCreatesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / ""));
 }
 
-TEST(TIniFileLoad, AFolderThatIsAFileGivesTheDefaults) {
+TEST(TIniFileLoad, AFolderThatIsAFileOrAFileThatIsAFolderGivesTheDefaults) {
   ScratchDir dir;
   WriteFileBytes(dir / "plain", "[System]\r\nCheckURL=x\r\n");
   EXPECT_EQ(TIniFile(dir / "plain/tolvane.ini").ReadString("System", "CheckURL", "d"), "d");
+  std::filesystem::create_directory(dir / "folder.ini");
+  EXPECT_EQ(TIniFile(dir / "folder.ini").ReadString("System", "CheckURL", "d"), "d");
+}
+
+// A trail byte of 表 is "\", the Windows separator: the path is taken whole, not cut there.
+TEST(TIniFileSave, WorksInAFolderWhoseNameHasJapaneseAndABackslashByte) {
+  ScratchDir dir;
+  const std::filesystem::path folder = dir.path() / std::filesystem::path(u8"表示");
+  std::filesystem::create_directory(folder);
+  TIniFile ini(SettingsName(folder / "tolvane.ini"));
+  Save(ini, "User", "0", Cp932("山田ソ表"));
+  EXPECT_EQ(TIniFile(SettingsName(folder / "tolvane.ini")).ReadString("User", "0", ""),
+            Cp932("山田ソ表"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "tolvane.ini"));
 }
 
 class LongValues : public ::testing::TestWithParam<size_t> {};
@@ -113,18 +139,24 @@ TEST(TIniFileWindowsFormat, ASaveKeepsEveryOtherLineAndTheCrlfLineEnds) {
   ini.WriteString("User", "1", "suzuki");
   ini.UpdateFile();
   EXPECT_EQ(FileBytes(dir / "tolvane.ini"), FileBytes(kFixtures + "/windows_format_saved.ini"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+  }
 }
 
+// An earlier version's new file and one of a writer of this version, each killed.
 TEST(TIniFileSave, ALeftoverNewFileIsNeitherReadNorKept) {
-  ScratchDir dir;
-  WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=saved\r\n");
-  WriteFileBytes(dir / "tolvane.ini.new", "[System]\r\nCheckURL=torn\r\nUsername=torn\r\n");
-  TIniFile ini(dir / "tolvane.ini");
-  EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "saved");
-  Save(ini, "System", "Interval", "5");
-  EXPECT_EQ(FileBytes(dir / "tolvane.ini"), "[System]\r\nCheckURL=saved\r\nInterval=5\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "tolvane.ini.new"));
+  for (const char* leftover : {"tolvane.ini.new", "tolvane.ini.4242.0badf00d.new"}) {
+    ScratchDir dir;
+    WriteFileBytes(dir / "tolvane.ini", "[System]\r\nCheckURL=saved\r\n");
+    WriteFileBytes(dir / leftover, "[System]\r\nCheckURL=torn\r\nUsername=torn\r\n");
+    TIniFile ini(dir / "tolvane.ini");
+    EXPECT_EQ(ini.ReadString("System", "CheckURL", ""), "saved") << leftover;
+    Save(ini, "System", "Interval", "5");
+    EXPECT_EQ(FileBytes(dir / "tolvane.ini"), "[System]\r\nCheckURL=saved\r\nInterval=5\r\n")
+        << leftover;
+    EXPECT_FALSE(std::filesystem::exists(dir / leftover)) << leftover;
+  }
 }
 
 // New files of killed saves are only ever made under the lock, so a save removes them; any

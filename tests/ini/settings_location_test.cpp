@@ -1,22 +1,53 @@
+// Which settings file the program takes, on every system: beside a copy that may write
+// there, the user's own file otherwise, with the file beside as its seed.
 #include "ini/settings_location.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
-#include <functional>
-#include <utility>
+#include <ostream>
+#include <string>
 
-#include "tests/ini/settings_choice_case.h"
 #include "tests/support/scratch_dir.h"
+#if defined(_WIN32)
+#include "text/cp932_wide.h"
+#endif
 
 namespace tolvane::rtl {
 namespace {
 
-namespace fs = std::filesystem;
-using test::FileBytes;
 using test::ScratchDir;
 using test::WriteFileBytes;
+
+#if defined(_WIN32)
+const SettingsEnvironment kWithUserFolder{"", "", "C:\\Users\\a\\AppData\\Roaming", {}, {}};
+const std::string kUserFile = "C:\\Users\\a\\AppData\\Roaming\\Tolvane\\tolvane.ini";
+#else
+const SettingsEnvironment kWithUserFolder{"/cfg", "/home/a", "", {}, {}};
+const std::string kUserFile = "/cfg/tolvane/tolvane.ini";
+#endif
+
+// The settings file's name of a path: code page 932 on Windows, the file system's bytes here.
+std::string SettingsName(const std::filesystem::path& path) {
+#if defined(_WIN32)
+  return Cp932FromWide(path.wstring()).value();
+#else
+  return path.string();
+#endif
+}
+
+// The place the program stands in, and whether it must take the user's file and seed it.
+struct ChoiceCase {
+  const char* title;
+  bool installed;
+  bool mayWrite;
+  bool userFolderKnown;
+  bool besideExists;
+  bool takesUserFile;
+  bool seeded;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.title; }
 
 class ChooseSettingsFileTest : public testing::TestWithParam<ChoiceCase> {
  protected:
@@ -24,125 +55,90 @@ class ChooseSettingsFileTest : public testing::TestWithParam<ChoiceCase> {
 };
 
 TEST_P(ChooseSettingsFileTest, PicksThePlaceTheUserMayWrite) {
-  const std::string beside = folder_ / "tolvane.ini";
-  if (GetParam().besideExists) WriteFileBytes(beside, "[System]\r\n");
-  ExpectChoice(GetParam(), beside);
+  const ChoiceCase& c = GetParam();
+  const std::string beside = SettingsName(folder_.path() / "tolvane.ini");
+  if (c.besideExists) WriteFileBytes(folder_ / "tolvane.ini", "[System]\r\n");
+  SettingsEnvironment env = c.userFolderKnown ? kWithUserFolder : SettingsEnvironment{};
+  // Both questions asked of the system must be about the file beside the executable.
+  env.mayWrite = [&](const std::string& path) {
+    EXPECT_EQ(path, beside);
+    return c.mayWrite;
+  };
+  env.installed = [&](const std::string& path) {
+    EXPECT_EQ(path, beside);
+    return c.installed;
+  };
+  const SettingsChoice choice = ChooseSettingsFile(beside, env);
+  EXPECT_EQ(choice.file, c.takesUserFile ? kUserFile : beside);
+  EXPECT_EQ(choice.seed, c.seeded ? beside : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Places, ChooseSettingsFileTest,
     testing::Values(
-        ChoiceCase{"AWritableFolderKeepsTheFileBeside", false, true, "/x", "/home/a", "", true,
-                   "BESIDE", false},
-        ChoiceCase{"ConfigHomeWhenSet", false, false, "/cfg", "/home/a", "", false,
-                   "/cfg/tolvane/tolvane.ini", false},
-        ChoiceCase{"HomeConfigByDefault", false, false, "", "/home/a", "", false,
-                   "/home/a/.config/tolvane/tolvane.ini", false},
-        ChoiceCase{"ARelativeConfigHomeIsIgnored", false, false, "cfg", "/home/a", "", false,
-                   "/home/a/.config/tolvane/tolvane.ini", false},
-        ChoiceCase{"AnUnwritableFileBesideSeedsIt", false, false, "", "/home/a", "", true,
-                   "/home/a/.config/tolvane/tolvane.ini", true},
-        ChoiceCase{"NoHomeKeepsTheFileBeside", false, false, "", "", "", true, "BESIDE", false},
-        // Root may write /usr/bin, and would leave its file there for every user to read.
-        ChoiceCase{"AnInstalledProgramKeepsItsSettingsPerUserEvenWhereItMayWrite", true, true, "",
-                   "/root", "", false, "/root/.config/tolvane/tolvane.ini", false},
-        ChoiceCase{"AnInstalledProgramsFileBesideSeedsEachUsersFile", true, true, "/cfg", "/home/a",
-                   "", true, "/cfg/tolvane/tolvane.ini", true}),
+        ChoiceCase{"ACopyThatMayWriteKeepsTheFileBeside", false, true, true, true, false, false},
+        ChoiceCase{"ACopyThatMayNotWriteBesideItselfGoesPerUser", false, false, true, false, true,
+                   false},
+        ChoiceCase{"AnUnwritableFileBesideSeedsIt", false, false, true, true, true, true},
+        ChoiceCase{"NoUserFolderKeepsTheFileBeside", false, false, false, true, false, false},
+        ChoiceCase{"AnInstalledProgramWithoutAUserFolderKeepsTheFileBeside", true, false, false,
+                   true, false, false},
+        // Root or an administrator may write the program's folder, and would leave a file
+        // there for every user to read.
+        ChoiceCase{"AnInstalledProgramKeepsItsSettingsPerUserEvenWhereItMayWrite", true, true, true,
+                   false, true, false},
+        ChoiceCase{"AnInstalledProgramsFileBesideSeedsEachUsersFile", true, false, true, true, true,
+                   true},
+        ChoiceCase{"AnInstalledProgramsFileBesideSeedsEvenWhereItMayWrite", true, true, true, true,
+                   true, true}),
     [](const auto& param) { return std::string(param.param.title); });
 
-class PerUserSettingsTest : public testing::Test {
- protected:
-  SettingsChoice Choice() const {
-    return {(folder_.path() / "config/tolvane/tolvane.ini").string(), seed_};
-  }
-
-  ScratchDir folder_;
-  std::string seed_ = folder_ / "tolvane.ini";
+// Where the user's own file lies for the system's variables.
+struct UserFileCase {
+  const char* title;
+  const char* xdgConfigHome;
+  const char* home;
+  const char* appData;
+  const char* file;
 };
 
-TEST_F(PerUserSettingsTest, TheFirstStartTakesTheSeedOnceAsAWritableFile) {
-  WriteFileBytes(seed_, "[System]\r\nCheckURL=http://a/\r\n");
-  fs::permissions(seed_, fs::perms::owner_read | fs::perms::group_read);
-  EXPECT_EQ(SettingsFileToRead(Choice()), seed_);
+void PrintTo(const UserFileCase& c, std::ostream* os) { *os << c.title; }
 
-  EXPECT_TRUE(PrepareSettingsFile(Choice()));
-  const fs::path file = Choice().file;
-  EXPECT_EQ(FileBytes(file), "[System]\r\nCheckURL=http://a/\r\n");
-  EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
-  EXPECT_EQ(fs::status(file.parent_path()).permissions(), fs::perms::owner_all);
-  EXPECT_FALSE(fs::exists(file.string() + ".new"));
-  EXPECT_EQ(SettingsFileToRead(Choice()), file);
+class UserSettingsFileTest : public testing::TestWithParam<UserFileCase> {};
 
-  // Later starts keep what the user saved.
-  WriteFileBytes(file, "[System]\r\nCheckURL=http://mine/\r\n");
-  PrepareSettingsFile(Choice());
-  EXPECT_EQ(FileBytes(file), "[System]\r\nCheckURL=http://mine/\r\n");
+TEST_P(UserSettingsFileTest, LiesInTheUsersOwnFolder) {
+  const UserFileCase& c = GetParam();
+  const SettingsEnvironment env{c.xdgConfigHome, c.home, c.appData,
+                                [](const std::string&) { return false; },
+                                [](const std::string&) { return true; }};
+  EXPECT_EQ(ChooseSettingsFile("tolvane.ini", env).file, c.file);
 }
 
-// Starting values are read as every settings file is: what is no settings file is never
-// waited on, read whole or copied, and the user's file is not made from it.
-TEST_F(PerUserSettingsTest, ASeedThatIsNoSettingsFileIsRefusedAtOnce) {
-  const std::pair<const char*, std::function<void(const std::string&)>> seeds[] = {
-      {"link to an endless device",
-       [](const std::string& seed) { fs::create_symlink("/dev/zero", seed); }},
-      {"FIFO", [](const std::string& seed) { ASSERT_EQ(::mkfifo(seed.c_str(), 0400), 0); }},
-      {"file over the size bound",
-       [](const std::string& seed) {
-         WriteFileBytes(seed, "[System]\r\n");
-         fs::resize_file(seed, 60 << 20);  // sparse: nothing is written
-       }},
-  };
-  for (const auto& [title, make] : seeds) {
-    ScratchDir folder;
-    const SettingsChoice choice{(folder.path() / "config/tolvane/tolvane.ini").string(),
-                                folder / "tolvane.ini"};
-    make(choice.seed);
-    EXPECT_FALSE(PrepareSettingsFile(choice)) << title;
-    EXPECT_FALSE(fs::exists(choice.file)) << title;
-    for (const auto& entry : fs::directory_iterator(fs::path(choice.file).parent_path())) {
-      ADD_FAILURE() << title << " left " << entry.path();
-    }
-  }
-}
+const UserFileCase kUserFileCases[] = {
+#if defined(_WIN32)
+    {"UnderAppData", "", "", "C:\\Users\\a\\AppData\\Roaming",
+     "C:\\Users\\a\\AppData\\Roaming\\Tolvane\\tolvane.ini"},
+    // 表 ends in the byte of "\".
+    {"UnderAnAppDataWithABackslashByte", "", "", "D:\\\x95\x5C\\Roaming",
+     "D:\\\x95\x5C\\Roaming\\Tolvane\\tolvane.ini"},
+#else
+    {"ConfigHomeWhenSet", "/cfg", "/home/a", "", "/cfg/tolvane/tolvane.ini"},
+    {"HomeConfigByDefault", "", "/home/a", "", "/home/a/.config/tolvane/tolvane.ini"},
+    {"ARelativeConfigHomeIsIgnored", "cfg", "/home/a", "", "/home/a/.config/tolvane/tolvane.ini"},
+#endif
+};
 
-TEST_F(PerUserSettingsTest, WithoutASeedOnlyTheFolderIsMade) {
-  seed_.clear();
-  PrepareSettingsFile(Choice());
-  EXPECT_TRUE(fs::is_directory(fs::path(Choice().file).parent_path()));
-  EXPECT_FALSE(fs::exists(Choice().file));
-  EXPECT_EQ(SettingsFileToRead(Choice()), Choice().file);
-}
+INSTANTIATE_TEST_SUITE_P(Variables, UserSettingsFileTest, testing::ValuesIn(kUserFileCases),
+                         [](const auto& param) { return std::string(param.param.title); });
 
-TEST(MayWriteSettingsFileTest, FollowsTheFolderAndTheFilesOwnWriteBit) {
-  ScratchDir folder;
-  const std::string file = folder / "tolvane.ini";
-  EXPECT_TRUE(MayWriteSettingsFile(file));  // a new file in a writable folder
-  WriteFileBytes(file, "");
-  EXPECT_TRUE(MayWriteSettingsFile(file));
-  fs::permissions(file, fs::perms::owner_read);
-  EXPECT_FALSE(MayWriteSettingsFile(file));  // read-only by its owner, even for root
-  EXPECT_FALSE(MayWriteSettingsFile(folder / "missing/tolvane.ini"));
-
-  // A link is judged by the file it leads to.
-  ScratchDir other;
-  const std::string target = other / "real.ini";
-  WriteFileBytes(target, "");
-  fs::create_symlink(target, folder / "link.ini");
-  EXPECT_TRUE(MayWriteSettingsFile(folder / "link.ini"));
-}
-
-TEST(IsInstalledProgramTest, TellsTheSystemsProgramFoldersFromACopy) {
-  for (const char* file : {"/usr/bin/tolvane.ini", "/usr/local/bin/tolvane.ini",
-                           "/usr/games/tolvane.ini", TOLVANE_INSTALL_BINDIR "/tolvane.ini"}) {
-    EXPECT_TRUE(IsInstalledProgram(file)) << file;
-  }
-  ScratchDir folder;
-  fs::create_directory(folder.path() / "bin");
-  EXPECT_FALSE(IsInstalledProgram(folder / "bin/tolvane.ini"));
-  EXPECT_FALSE(IsInstalledProgram("/usr/lib/tolvane.ini"));
-  // A link to a system folder is that folder.
-  fs::create_directory_symlink("/usr/bin", folder.path() / "linked");
-  EXPECT_TRUE(IsInstalledProgram(folder / "linked/tolvane.ini"));
+TEST(SettingsFileBesideTest, IsTheExecutablesPathWithTheExtensionIni) {
+#if defined(_WIN32)
+  EXPECT_EQ(SettingsFileBeside("C:\\Tools\\Tolvane.exe"), "C:\\Tools\\Tolvane.ini");
+  EXPECT_EQ(SettingsFileBeside("C:\\v1.2\\tolvane"), "C:\\v1.2\\tolvane.ini");
+#else
+  EXPECT_EQ(SettingsFileBeside("/opt/v1.2/tolvane"), "/opt/v1.2/tolvane.ini");
+  EXPECT_EQ(SettingsFileBeside("/opt/tolvane.bin"), "/opt/tolvane.ini");
+#endif
 }
 
 }  // namespace

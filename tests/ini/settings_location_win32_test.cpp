@@ -1,5 +1,5 @@
-// Where the Windows build keeps its settings: beside a portable copy, per user under
-// %APPDATA% for an installed program or a copy that may not write beside itself.
+// What only Windows has in the choice of the settings file: %APPDATA%, Program Files and the
+// installer's mark, the read-only attribute and the probe of a folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <string>
 
 #include "ini/settings_location.h"
-#include "tests/ini/settings_choice_case.h"
 #include "tests/support/scratch_dir.h"
 #include "text/cp932_wide.h"
 
@@ -22,34 +21,6 @@ using test::ScratchDir;
 using test::WriteFileBytes;
 
 std::string Cp932(const fs::path& path) { return Cp932FromWide(path.wstring()).value(); }
-
-class ChooseSettingsFileWin32Test : public testing::TestWithParam<ChoiceCase> {
- protected:
-  ScratchDir folder_;
-};
-
-TEST_P(ChooseSettingsFileWin32Test, PicksThePlaceTheUserMayWrite) {
-  if (GetParam().besideExists) WriteFileBytes(folder_ / "tolvane.ini", "[System]\r\n");
-  ExpectChoice(GetParam(), Cp932(folder_.path() / "tolvane.ini"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Places, ChooseSettingsFileWin32Test,
-    testing::Values(
-        ChoiceCase{"APortableCopyThatMayWriteKeepsTheFileBeside", false, true, "", "",
-                   "C:\\Users\\a\\AppData\\Roaming", true, "BESIDE", false},
-        // Under Program Files the user may not write; an administrator may, for every user.
-        ChoiceCase{"AnInstalledProgramKeepsItsSettingsPerUser", true, true, "", "",
-                   "C:\\Users\\a\\AppData\\Roaming", false,
-                   "C:\\Users\\a\\AppData\\Roaming\\Tolvane\\tolvane.ini", false},
-        ChoiceCase{"AnInstalledProgramsFileBesideSeedsEachUsersFile", true, false, "", "",
-                   "C:\\Users\\a\\AppData\\Roaming", true,
-                   "C:\\Users\\a\\AppData\\Roaming\\Tolvane\\tolvane.ini", true},
-        ChoiceCase{"ACopyThatMayNotWriteBesideItselfGoesPerUser", false, false, "", "",
-                   "D:\\\x95\x5C\\Roaming", false, "D:\\\x95\x5C\\Roaming\\Tolvane\\tolvane.ini",
-                   false},
-        ChoiceCase{"NoAppDataKeepsTheFileBeside", true, false, "", "", "", true, "BESIDE", false}),
-    [](const auto& param) { return std::string(param.param.title); });
 
 // Sets an environment variable for one test and gives back its old value at the end.
 class ScopedVariable {

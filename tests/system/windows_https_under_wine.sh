@@ -67,7 +67,7 @@ expect "self-signed" 2 "${untrusted}self-signed and not trusted$" \
 expect "TLS 1.1 at most" 2 "TLS 1\.2 at least" "https://localhost:$old_only$tls_path" \
   --ca-file "$ca"
 expect "a plain port" 2 "answered in plain http" "https://${service_url#http://}" --ca-file "$ca"
-expect "a missing CA file" 2 "Cannot read the CA file .*: No such file or directory" \
+expect "a missing CA file" 2 "Cannot read the CA file .*: no such file" \
   "https://localhost:$valid$tls_path" --ca-file 'Z:\nowhere\ca.pem'
 printf 'not a certificate\n' >"$work/empty.pem"
 expect "a CA file without a certificate" 2 "holds no certificate" \
