@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "text/exceptions.h"
+#include "http/http_error.h"
 
 namespace tolvane::http {
 
