@@ -3,9 +3,10 @@
 
 #include <optional>
 
+#include "http/certificate_fault.h"
+#include "http/http_error.h"
 #include "http/pem_certificates.h"
 #include "ini/ini_file_io.h"
-#include "text/exceptions.h"
 
 namespace tolvane::http {
 
@@ -17,8 +18,7 @@ std::vector<std::string> CaFileCertificates(const std::string& name) {
   }
   std::optional<std::vector<std::string>> certificates = DerCertificatesOfPem(file.text);
   if (!certificates) {
-    throw EHttpCertificateError("The CA file " + name +
-                                " holds a damaged certificate: a block is not PEM");
+    throw DamagedCaCertificate(name, "a block is not PEM");
   }
   if (certificates->empty()) {
     throw EHttpCertificateError("The CA file " + name + " holds no certificate");

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "text/exceptions.h"
+#include "http/http_error.h"
 
 namespace tolvane::http {
 namespace {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "http/http_error.h"
 #include "http/name_lookup.h"
 #include "http/reply_body.h"
 #include "http/reply_head.h"
 #include "http/tls_connection.h"
-#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {
@@ -84,9 +84,6 @@ void ReadBody(Connection& connection, const ExchangeLimits& limits, HttpReply& r
 std::vector<SocketAddress> OfFamily(const std::vector<SocketAddress>& addresses,
                                     AddressFamily family, const std::string& host) {
   if (family == AddressFamily::Any) return addresses;
-  if (family == AddressFamily::Invalid) {
-    throw EHttpError("The address family in the settings is none of ipv4, ipv6 and any");
-  }
   const SocketFamily wanted =
       family == AddressFamily::IPv4 ? SocketFamily::IPv4 : SocketFamily::IPv6;
   std::vector<SocketAddress> chosen;

@@ -26,7 +26,7 @@ struct ExchangeLimits {
 };
 
 // The addresses of the chosen family, in the order given. Throws EHttpError, naming the
-// family, when none is left.
+// family, when none is left. The family is never Invalid: TNMHTTP::Get refuses that first.
 std::vector<SocketAddress> OfFamily(const std::vector<SocketAddress>& addresses,
                                     AddressFamily family, const std::string& host);
 

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "text/exceptions.h"
+#include "http/http_error.h"
 
 namespace tolvane::http {
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "http/exchange.h"
+#include "http/http_error.h"
 #include "http/reply_head.h"
 #include "http/url.h"
-#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {
@@ -95,7 +95,6 @@ void TNMHTTP::Get(const AnsiString& url) {
   if (error) std::rethrow_exception(error);
 
   statusCode_ = reply->status;
-  Header = std::move(reply->head);
   Body = std::move(reply->body);
   const auto& event = OutcomeOf(statusCode_, false) == Outcome::Success ? OnSuccess : OnFailure;
   if (event) event(CmdType::Get);

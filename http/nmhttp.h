@@ -39,9 +39,8 @@ class TNMHTTP {
   // The address family and the extra certificates of every Get.
   TransportSettings Transport;
 
-  // The reply body (bytes, NULs included) and head of the last exchange.
+  // The reply body (bytes, NULs included) of the last exchange.
   AnsiString Body = "Default.htm";
-  AnsiString Header = "Head.txt";
 
   std::function<void(CmdType)> OnSuccess;
   std::function<void(CmdType)> OnFailure;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "http/http_error.h"
 #include "http/reply_head.h"
-#include "text/exceptions.h"
 #include "text/strings.h"
 
 namespace tolvane::http {

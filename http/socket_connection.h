@@ -28,7 +28,8 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, int port);
 
 // A connected stream socket whose every wait ends at a deadline; closed when destroyed.
 // Every wait also ends at once, with EHttpError, when the stop given to Connect is
-// requested. All system socket calls of the client live in the one source file behind this.
+// requested. socket_connection.cpp makes it, for every system, of the system's steps in
+// socket_system.h, behind which live all the system socket calls of the client.
 class SocketConnection final : public Connection {
  public:
   // Tries the addresses in turn until one accepts, each for an equal share of the time

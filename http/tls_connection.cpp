@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "text/exceptions.h"
+#include "http/http_error.h"
 
 namespace tolvane::http {
 

@@ -10,10 +10,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "http/ca_file.h"
+#include "http/certificate_fault.h"
+#include "http/http_error.h"
 #include "http/tls_session.h"
-#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {
@@ -51,10 +53,7 @@ void TrustCaFile(SSL_CTX* context, const std::string& name) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
     const std::unique_ptr<X509, FreeX509> certificate(
         d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
-    if (!certificate) {
-      throw EHttpCertificateError("The CA file " + name +
-                                  " holds a damaged certificate: " + OpenSslReason());
-    }
+    if (!certificate) throw DamagedCaCertificate(name, OpenSslReason());
     if (X509_STORE_add_cert(store, certificate.get()) != 1) {
       throw EHttpCertificateError("Cannot trust a certificate of the CA file " + name + ": " +
                                   OpenSslReason());
@@ -79,27 +78,28 @@ void TrustSystemStore(SSL_CTX* context) {
   if (SSL_CTX_set_default_verify_paths(context) != 1) ERR_clear_error();
 }
 
-// Why the chain did not verify, as a user can act on it.
-std::string VerifyFailure(long result) {
+// Why the chain did not verify, as a user can act on it; nothing for a result that no fault
+// stands for, which OpenSSL's own words name.
+std::optional<CertificateFault> FaultOf(long result) {
   switch (result) {
     case X509_V_ERR_CERT_HAS_EXPIRED:
-      return "the certificate has expired";
+      return CertificateFault::Expired;
     case X509_V_ERR_CERT_NOT_YET_VALID:
-      return "the certificate is not yet valid";
+      return CertificateFault::NotYetValid;
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-      return "the certificate is self-signed and not trusted";
+      return CertificateFault::SelfSigned;
     // The server sent the root of its chain too, and no one here trusts that root.
     case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
     case X509_V_ERR_CERT_UNTRUSTED:
-      return "the certificate's issuer is not trusted";
+      return CertificateFault::IssuerUntrusted;
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
-      return "the certificate does not name this host";
+      return CertificateFault::WrongHost;
     default:
-      return X509_verify_cert_error_string(result);
+      return std::nullopt;
   }
 }
 
@@ -164,8 +164,9 @@ class OpenSslSession final : public TlsSession {
     const long verified = SSL_get_verify_result(ssl_.get());
     if (verified != X509_V_OK) {
       ERR_clear_error();
-      throw EHttpCertificateError("The server's certificate did not verify: " +
-                                  VerifyFailure(verified));
+      const std::optional<CertificateFault> fault = FaultOf(verified);
+      if (fault) throw CertificateNotVerified(*fault);
+      throw CertificateNotVerified(X509_verify_cert_error_string(verified));
     }
     throw EHttpError("The TLS handshake failed: " + OpenSslReason());
   }

@@ -27,9 +27,10 @@
 #include <vector>
 
 #include "http/ca_file.h"
+#include "http/certificate_fault.h"
+#include "http/http_error.h"
 #include "http/tls_session.h"
 #include "text/cp932_wide.h"
-#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {
@@ -81,35 +82,42 @@ Store TrustCaFile(const std::string& name) {
     if (!CertAddEncodedCertificateToStore(
             store.get(), X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
             static_cast<DWORD>(der.size()), CERT_STORE_ADD_USE_EXISTING, nullptr)) {
-      throw EHttpCertificateError("The CA file " + name +
-                                  " holds a damaged certificate: " + Hex(GetLastError()));
+      throw DamagedCaCertificate(name, Hex(GetLastError()));
     }
   }
   return store;
 }
 
-// Why the server's certificate did not verify, in the words of the OpenSSL build.
-std::string VerifyFailure(DWORD error, PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEXT leaf) {
+// Why a chain reaches no root that is trusted here: the server's certificate alone, signed by
+// itself, or an issuer no one here trusts.
+CertificateFault UntrustedRoot(PCCERT_CHAIN_CONTEXT chain) {
+  const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
+  const bool alone = simple->cElement == 1 && (simple->rgpElement[0]->TrustStatus.dwInfoStatus &
+                                               CERT_TRUST_IS_SELF_SIGNED) != 0;
+  return alone ? CertificateFault::SelfSigned : CertificateFault::IssuerUntrusted;
+}
+
+// Whether a certificate outside its time of validity is not yet valid or has expired.
+CertificateFault OutOfTime(PCCERT_CONTEXT leaf) {
+  return CertVerifyTimeValidity(nullptr, leaf->pCertInfo) < 0 ? CertificateFault::NotYetValid
+                                                              : CertificateFault::Expired;
+}
+
+// Why the SSL policy did not accept the server's certificate.
+std::string PolicyFault(DWORD error, PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEXT leaf) {
   switch (error) {
     case static_cast<DWORD>(CERT_E_EXPIRED):
-      return CertVerifyTimeValidity(nullptr, leaf->pCertInfo) < 0
-                 ? "the certificate is not yet valid"
-                 : "the certificate has expired";
-    case static_cast<DWORD>(CERT_E_UNTRUSTEDROOT): {
-      const CERT_SIMPLE_CHAIN* simple = chain->rgpChain[0];
-      const bool alone = simple->cElement == 1 && (simple->rgpElement[0]->TrustStatus.dwInfoStatus &
-                                                   CERT_TRUST_IS_SELF_SIGNED) != 0;
-      return alone ? "the certificate is self-signed and not trusted"
-                   : "the certificate's issuer is not trusted";
-    }
+      return CertificateFaultText(OutOfTime(leaf));
+    case static_cast<DWORD>(CERT_E_UNTRUSTEDROOT):
+      return CertificateFaultText(UntrustedRoot(chain));
     case static_cast<DWORD>(CERT_E_CHAINING):
-      return "the certificate's issuer is not trusted";
+      return CertificateFaultText(CertificateFault::IssuerUntrusted);
     case static_cast<DWORD>(CERT_E_CN_NO_MATCH):
-      return "the certificate does not name this host";
+      return CertificateFaultText(CertificateFault::WrongHost);
     case static_cast<DWORD>(CERT_E_WRONG_USAGE):
-      return "the certificate is not for a server";
+      return CertificateFaultText(CertificateFault::NotForServers);
     case static_cast<DWORD>(TRUST_E_CERT_SIGNATURE):
-      return "the certificate's signature is wrong";
+      return CertificateFaultText(CertificateFault::BadSignature);
     default:
       return "chain error " + Hex(error);
   }
@@ -155,16 +163,14 @@ bool NamesAddress(PCCERT_CONTEXT certificate, const std::string& address) {
 // Why a chain the engine built is not good, from its trust status.
 std::string ChainFault(DWORD faults, PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEXT leaf) {
   if ((faults & (CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN)) != 0) {
-    return VerifyFailure(static_cast<DWORD>(CERT_E_UNTRUSTEDROOT), chain, leaf);
+    return CertificateFaultText(UntrustedRoot(chain));
   }
-  if ((faults & CERT_TRUST_IS_NOT_TIME_VALID) != 0) {
-    return VerifyFailure(static_cast<DWORD>(CERT_E_EXPIRED), chain, leaf);
-  }
+  if ((faults & CERT_TRUST_IS_NOT_TIME_VALID) != 0) return CertificateFaultText(OutOfTime(leaf));
   if ((faults & CERT_TRUST_IS_NOT_SIGNATURE_VALID) != 0) {
-    return VerifyFailure(static_cast<DWORD>(TRUST_E_CERT_SIGNATURE), chain, leaf);
+    return CertificateFaultText(CertificateFault::BadSignature);
   }
   if ((faults & CERT_TRUST_IS_NOT_VALID_FOR_USAGE) != 0) {
-    return VerifyFailure(static_cast<DWORD>(CERT_E_WRONG_USAGE), chain, leaf);
+    return CertificateFaultText(CertificateFault::NotForServers);
   }
   return "chain status " + Hex(faults);
 }
@@ -359,7 +365,7 @@ class SchannelSession final : public TlsSession {
     if (QueryContextAttributesW(&context_, SECPKG_ATTR_REMOTE_CERT_CONTEXT, &received) !=
             SEC_E_OK ||
         received == nullptr) {
-      throw EHttpCertificateError("The server's certificate did not verify: the server sent none");
+      throw CertificateNotVerified("the server sent none");
     }
     const std::unique_ptr<const CERT_CONTEXT, FreeCertificate> leaf(received);
 
@@ -379,8 +385,7 @@ class SchannelSession final : public TlsSession {
     PCCERT_CHAIN_CONTEXT built = nullptr;
     if (!CertGetCertificateChain(nullptr, leaf.get(), nullptr, others.get(), &parameters,
                                  CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL, nullptr, &built)) {
-      throw EHttpCertificateError("The server's certificate did not verify: no chain (" +
-                                  Hex(GetLastError()) + ")");
+      throw CertificateNotVerified("no chain (" + Hex(GetLastError()) + ")");
     }
     const std::unique_ptr<const CERT_CHAIN_CONTEXT, FreeChain> chain(built);
     // The chain's own faults first: not every system's SSL policy reports a chain that
@@ -389,16 +394,13 @@ class SchannelSession final : public TlsSession {
     DWORD faults = chain->TrustStatus.dwErrorStatus;
     if (anchored) faults &= ~static_cast<DWORD>(CERT_TRUST_IS_UNTRUSTED_ROOT);
     if (faults != CERT_TRUST_NO_ERROR) {
-      throw EHttpCertificateError("The server's certificate did not verify: " +
-                                  ChainFault(faults, chain.get(), leaf.get()));
+      throw CertificateNotVerified(ChainFault(faults, chain.get(), leaf.get()));
     }
 
     // An IP literal is looked for among the certificate's addresses here: not every
     // system's SSL policy matches addresses, and a name check would compare it as a name.
     if (!address_.empty() && !NamesAddress(leaf.get(), address_)) {
-      throw EHttpCertificateError(
-          "The server's certificate did not verify: " +
-          VerifyFailure(static_cast<DWORD>(CERT_E_CN_NO_MATCH), chain.get(), leaf.get()));
+      throw CertificateNotVerified(CertificateFault::WrongHost);
     }
     HTTPSPolicyCallbackData ssl{};
     ssl.cbSize = sizeof ssl;
@@ -412,11 +414,10 @@ class SchannelSession final : public TlsSession {
     CERT_CHAIN_POLICY_STATUS result{};
     result.cbSize = sizeof result;
     if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain.get(), &policy, &result)) {
-      throw EHttpCertificateError("The server's certificate did not verify: no policy check");
+      throw CertificateNotVerified("no policy check");
     }
     if (result.dwError != 0) {
-      throw EHttpCertificateError("The server's certificate did not verify: " +
-                                  VerifyFailure(result.dwError, chain.get(), leaf.get()));
+      throw CertificateNotVerified(PolicyFault(result.dwError, chain.get(), leaf.get()));
     }
   }
 

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstdint>
 
-#include "text/exceptions.h"
+#include "http/http_error.h"
 #include "text/strings.h"
 
 namespace tolvane::http {

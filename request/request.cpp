@@ -3,9 +3,9 @@
 
 #include <exception>
 
+#include "http/http_error.h"
 #include "request/reply_fields.h"
 #include "resources/texts.h"
-#include "text/exceptions.h"
 #include "text/strings.h"
 
 namespace tolvane::service {

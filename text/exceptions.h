@@ -26,19 +26,6 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// A transport problem of the HTTP client: the exchange did not come to an outcome.
-class EHttpError : public Exception {
- public:
-  using Exception::Exception;
-};
-
-// The server's certificate did not verify, or what it is checked against could not be read:
-// the exchange did not come to an outcome, and the server was not the one asked for.
-class EHttpCertificateError : public EHttpError {
- public:
-  using EHttpError::EHttpError;
-};
-
 // Raises EAssertionFailed naming the unit and line unless the condition holds.
 inline void Assert(bool condition, const char* unit, int line) {
   if (!condition) throw EAssertionFailed(unit, line);

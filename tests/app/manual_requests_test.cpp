@@ -1,8 +1,8 @@
+#include "http/http_error.h"
 #include "http/name_lookup.h"
 #include "tests/app/gated_server.h"
 #include "tests/app/main_window_fixture.h"
 #include "tests/support/loopback_server.h"
-#include "text/exceptions.h"
 
 namespace tolvane::test {
 namespace {

@@ -1,8 +1,8 @@
 // The head of a reply: its status line and header lines, as a server sends them.
 #include "http/reply_head.h"
 
+#include "http/http_error.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "text/exceptions.h"
 
 namespace {
 

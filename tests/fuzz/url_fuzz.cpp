@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "http/http_error.h"
 #include "http/url.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "text/exceptions.h"
 
 namespace {
 

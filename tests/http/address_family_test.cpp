@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "http/blocking_wait.h"
+#include "http/http_error.h"
 #include "http/name_lookup.h"
 #include "http/nmhttp.h"
 #include "tests/support/loopback_server.h"
-#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {
@@ -81,9 +81,24 @@ TEST_F(AddressFamilyTest, AHostWithoutTheFamilyIsAnErrorThatSaysSo) {
   } catch (const EHttpError& error) {
     EXPECT_EQ(std::string(error.what()), "Host dual.test has no IPv4 address");
   }
-  http.Transport.family = AddressFamily::Invalid;
-  EXPECT_THROW(http.Get("http://dual.test:8080/"), EHttpError);
   EXPECT_TRUE(v6->RequestHeads().empty());
+}
+
+// A family setting that names none of them is refused before any exchange, even for an
+// address written in the URL, which no family setting chooses for.
+TEST_F(AddressFamilyTest, AFamilyOfNoNameIsRefusedBeforeAnyExchange) {
+  const auto names = DualName();
+  http.Transport.family = AddressFamily::Invalid;
+  for (const AnsiString& url : {AnsiString("http://dual.test:8080/"), v4.BaseUrl() + "/"}) {
+    try {
+      http.Get(url);
+      ADD_FAILURE() << "sent to " << url;
+    } catch (const EHttpError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                "The address family in the settings is none of ipv4, ipv6 and any");
+    }
+  }
+  EXPECT_TRUE(v4.RequestHeads().empty());
 }
 
 }  // namespace

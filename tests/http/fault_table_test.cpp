@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "http/blocking_wait.h"
+#include "http/http_error.h"
 #include "http/nmhttp.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
 #include "tests/support/stream_socket.h"
-#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "http/http_error.h"
 #include "http/nmhttp.h"
-#include "text/exceptions.h"
 
 namespace tolvane {
 

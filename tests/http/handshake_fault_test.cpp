@@ -13,7 +13,6 @@
 #include "http/nmhttp.h"
 #include "tests/http/get_error.h"
 #include "tests/support/handshake_fault_server.h"
-#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {
@@ -78,13 +77,22 @@ TEST(HandshakeStopTest, AStopEndsAHandshakeAtOnce) {
   TBlockingWait stoppable(stop.get_token());
   TNMHTTP http(stoppable);
   http.TimeOut = 20000;
-  std::jthread stopper([&stop] {
-    std::this_thread::sleep_for(300ms);
+  // The stop comes inside the handshake, once the server has the hello, however long a
+  // loaded machine takes to get there.
+  Clock::time_point stopped;
+  std::jthread stopper([&stop, &server, &stopped] {
+    const auto giveUp = Clock::now() + 10s;
+    while (server.HandshakesBegun() == 0 && Clock::now() < giveUp) {
+      std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(100ms);
+    stopped = Clock::now();
     stop.request_stop();
   });
-  const auto start = Clock::now();
   const auto error = GetError(http, server.BaseUrl() + "/");
-  EXPECT_LT(Clock::now() - start, 300ms + kMargin);
+  const auto ended = Clock::now();
+  stopper.join();
+  EXPECT_LT(ended - stopped, kMargin);
   ASSERT_TRUE(error);
   EXPECT_NE(error->message.find("stopped"), std::string::npos) << error->message;
   EXPECT_EQ(server.HandshakesBegun(), 1u);

@@ -24,7 +24,6 @@
 #include "tests/support/scratch_dir.h"
 #include "tests/support/test_pki.h"
 #include "tests/support/tls_test_server.h"
-#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {

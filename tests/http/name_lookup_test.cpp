@@ -5,7 +5,7 @@
 #include <future>
 #include <memory>
 
-#include "text/exceptions.h"
+#include "http/http_error.h"
 
 namespace tolvane::http {
 namespace {

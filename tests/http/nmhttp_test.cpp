@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "http/blocking_wait.h"
+#include "http/http_error.h"
 #include "http/name_lookup.h"
 #include "tests/support/case_name.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
-#include "text/exceptions.h"
 
 namespace tolvane {
 namespace {
@@ -182,7 +182,7 @@ TEST_F(HttpClientTest, ReadsAHeadSentByteByByte) {
   });
   http.Get(s.BaseUrl() + "/");
   EXPECT_EQ(successes, 1);
-  EXPECT_EQ(http.Header, "HTTP/1.0 200 OK\r\nServer: slow\r\n");
+  EXPECT_EQ(http.StatusCode(), 200);
   EXPECT_EQ(http.Body, "body");
 }
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/exceptions.h"
+#include "http/http_error.h"
 
 namespace tolvane::http {
 namespace {

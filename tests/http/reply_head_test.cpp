@@ -4,8 +4,8 @@
 
 #include <limits>
 
+#include "http/http_error.h"
 #include "tests/support/case_name.h"
-#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {

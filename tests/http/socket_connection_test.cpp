@@ -5,9 +5,9 @@
 #include <chrono>
 #include <vector>
 
+#include "http/http_error.h"
 #include "tests/support/case_name.h"
 #include "tests/support/stream_socket.h"
-#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "http/http_error.h"
 #include "tests/support/case_name.h"
-#include "text/exceptions.h"
 
 namespace tolvane::http {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "http/http_error.h"
 #include "resources/main_form_design.h"
 #include "tests/platform/backend_harness.h"
 #include "tests/platform/gate.h"
