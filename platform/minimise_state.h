@@ -3,7 +3,7 @@
 
 namespace tolvane {
 
-// What both backends' application objects remember about minimising: whether the
+// What the application object remembers about minimising: whether the
 // application is minimised, and whether its window (the taskbar entry) is to show.
 class MinimiseState {
  public:

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSessionManager>
 #include <algorithm>
-#include <filesystem>
 
 #include "platform/command_line.h"
 #include "platform/qt/qt_form.h"
@@ -73,8 +72,8 @@ QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiS
                              CommandLine commandLine)
     : TApplication(std::move(exeName), std::move(commandLine.params),
                    std::move(commandLine.unholdable)),
-      ownApplication_(std::move(ownApplication)),
-      startIconic_(commandLine.iconic) {
+      ownApplication_(std::move(ownApplication)) {
+  if (commandLine.iconic) StartMinimised();
   // Hidden windows and closed boxes do not end the program; only Terminate does.
   QApplication::setQuitOnLastWindowClosed(false);
   icon_ = std::make_unique<QtIcon>(ProgramIcon());
@@ -114,12 +113,8 @@ std::unique_ptr<TForm> QtApplication::CreateForm(const FormDesign& design) {
 
 std::unique_ptr<TTimer> QtApplication::CreateTimer() { return std::make_unique<QtTimer>(*this); }
 
-void QtApplication::ShowMessage(const AnsiString& caption, const AnsiString& text) {
-  ShowOkBox(ShownFromAnsi(caption), ShownFromAnsi(text), QMessageBox::NoIcon, answerer_);
-}
-
-void QtApplication::ShowException(const AnsiString& message) {
-  ShowOkBox(ShownFromAnsi(title_), ShownFromAnsi(message + "."), QMessageBox::Critical, answerer_);
+void QtApplication::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
+  ShowOkBox(QString::fromStdString(caption), QString::fromStdString(text), icon, answerer_);
 }
 
 bool QtApplication::AskYesNo(const AnsiString& caption, const AnsiString& text) {
@@ -140,39 +135,25 @@ bool QtApplication::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIcon
   return notifyIcons_->Apply(message, data);
 }
 
-// The window goes before OnMinimize runs, which may keep it hidden; only a window that stays
-// on the taskbar is then shown minimised.
-void QtApplication::Minimize() {
-  if (!minimiseState_.Minimise()) return;
+void QtApplication::TakeAwayMainWindow() {
   if (!mainWindow_.isNull() && !mainWindow_->isMinimized()) mainForm_->Hide();
-  Dispatch(OnMinimize);
-  PlaceMinimisedWindow();
 }
 
-void QtApplication::Restore() {
-  if (!minimiseState_.Restore()) return;
-  if (!mainWindow_.isNull()) {
-    if (mainWindow_->isMinimized()) {
-      mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
-    }
-    mainForm_->Show();
+void QtApplication::BringBackMainWindow() {
+  if (mainWindow_.isNull()) return;
+  if (mainWindow_->isMinimized()) {
+    mainWindow_->setWindowState(mainWindow_->windowState() & ~Qt::WindowMinimized);
   }
-  Dispatch(OnRestore);
+  mainForm_->Show();
 }
 
-void QtApplication::ShowApplicationWindow(bool show) {
-  minimiseState_.ShowApplicationWindow(show);
-  PlaceMinimisedWindow();
-}
-
-// A main window that is not minimised keeps the visibility its form gave it: a visible
-// window cannot leave the taskbar but by going away. A window hidden in the notification
-// area is not given the minimised state: on X11, Qt maps a minimised window again before it
-// rewrites the state in its hints, so the window manager would often map it iconic when the
-// icon restores it, and that would read as the user minimising it once more.
-void QtApplication::PlaceMinimisedWindow() {
-  if (!minimiseState_.Minimised() || mainWindow_.isNull()) return;
-  if (minimiseState_.KeepsTaskbarEntry(desktop_.hasNotificationArea)) {
+// A window hidden in the notification area is not given the minimised state: on X11, Qt
+// maps a minimised window again before it rewrites the state in its hints, so the window
+// manager would often map it iconic when the icon restores it, and that would read as the
+// user minimising it once more.
+void QtApplication::PlaceMinimisedMainWindow(bool onTaskbar) {
+  if (mainWindow_.isNull()) return;
+  if (onTaskbar) {
     mainWindow_->setWindowState(mainWindow_->windowState() | Qt::WindowMinimized);
     mainForm_->Show();
   } else {
@@ -186,37 +167,14 @@ void QtApplication::SetForegroundWindow() {
   mainWindow_->activateWindow();
 }
 
-void QtApplication::HelpCommand(int command, int /*data*/) {
-  const std::filesystem::path page = HelpPagePath(ExeName(), HelpFile);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(page, error)) {
-    ShowOkBox(ShownFromAnsi(title_), CannotOpenHelpText(page), QMessageBox::Warning, answerer_);
-    return;
-  }
-  if (desktop_.openUrl(HelpPageUrl(page, command))) return;
-  // The page is there: what is missing is most often anything to show it with.
-  const QString text = desktop_.hasViewer() ? CannotOpenHelpText(page) : NoHelpViewerText(page);
-  ShowOkBox(ShownFromAnsi(title_), text, QMessageBox::Warning, answerer_);
+bool QtApplication::OpenHelpPage(const std::filesystem::path& page, int command) {
+  return desktop_.openUrl(HelpPageUrl(page, command));
 }
 
-int QtApplication::Run(TForm& mainForm) {
-  if (terminated_) return 0;
-  SetMainForm(mainForm);
-  if (ShowMainForm) {
-    if (startIconic_) {
-      Minimize();
-    } else {
-      mainForm.Show();
-    }
-  }
-  // A handler run on the way there may have asked to end already.
-  if (terminated_) return 0;
-  return mainLoop_.exec();
-}
+void QtApplication::ShowMainWindow() { mainForm_->Show(); }
 
 // Quitting marks only the main loop: it returns once the loops nested in it have.
-void QtApplication::Terminate() {
-  terminated_ = true;
+void QtApplication::WakeLoop() {
   if (mainLoop_.isRunning()) mainLoop_.quit();
 }
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/minimise_state.h"
 #include "platform/qt/qt_desktop.h"
 #include "platform/qt/qt_end_signals.h"
 #include "platform/qt/qt_icon.h"
@@ -43,39 +42,23 @@ class QtApplication : public TApplication {
                 std::vector<std::string> unholdableParams = {});
   ~QtApplication() override;
 
-  AnsiString Title() const override { return title_; }
-  void SetTitle(const AnsiString& title) override { title_ = title; }
-
   std::unique_ptr<TForm> CreateForm(const FormDesign& design) override;
   std::unique_ptr<TTimer> CreateTimer() override;
   TMessageWait& MessageWait() override { return wait_; }
 
-  void ShowMessage(const AnsiString& caption, const AnsiString& text) override;
-  void ShowException(const AnsiString& message) override;
   bool AskYesNo(const AnsiString& caption, const AnsiString& text) override;
 
   const TIcon* Icon() const override { return icon_.get(); }
   const TIcon* WarningIcon() const override { return warningIcon_.get(); }
   bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) override;
 
-  void Minimize() override;
-  void Restore() override;
-  void ShowApplicationWindow(bool show) override;
   void SetForegroundWindow() override;
-
-  // Opens the HTML page of HelpFile's base name beside the executable in the desktop's
-  // viewer; a box says so when there is none or it cannot be shown.
-  void HelpCommand(int command, int data) override;
 
   bool ClaimInstance(const AnsiString& key) override;
   // The session ends (the session manager asks for the program's data) or a termination
   // signal came: OnEndSession runs, and with terminate the application then ends.
   void EndSession(bool terminate);
 
-  int Run(TForm& mainForm) override;
-  // Ends the message loop once the events being handled are done with, waits and boxes
-  // included, so that a request in progress is never cut short.
-  void Terminate() override;
   // A form's window has closed: closing the main form ends the program.
   void FormClosed(const TForm& form);
 
@@ -85,6 +68,22 @@ class QtApplication : public TApplication {
   void SetYesNoAnswer(bool yes) { answerYes_ = yes; }
   // What the application asks of the desktop; tests replace the answers.
   QtDesktop& Desktop() { return desktop_; }
+
+ protected:
+  void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
+  void SetMainForm(TForm& form) override;
+  void ShowMainWindow() override;
+  void TakeAwayMainWindow() override;
+  void PlaceMinimisedMainWindow(bool onTaskbar) override;
+  bool IconBringsMainWindowBack() const override { return desktop_.hasNotificationArea(); }
+  void BringBackMainWindow() override;
+  std::filesystem::path PathOf(const AnsiString& name) const override { return name; }
+  bool OpenHelpPage(const std::filesystem::path& page, int command) override;
+  bool HasHelpViewer(const std::filesystem::path& /*page*/) const override {
+    return desktop_.hasViewer();
+  }
+  int RunLoop() override { return mainLoop_.exec(); }
+  void WakeLoop() override;
 
  private:
   struct CommandLine {
@@ -102,14 +101,11 @@ class QtApplication : public TApplication {
   static CommandLine SplitCommandLine(std::vector<AnsiString> params,
                                       std::vector<std::string> unholdable);
   static CommandLine ReadCommandLine(int argc, char** argv);
-  void SetMainForm(TForm& form);
   void MainWindowStateChanged();
-  void PlaceMinimisedWindow();
 
   std::unique_ptr<QApplication> ownApplication_;
   // Not Qt's own loop: exiting that would end every nested loop with it.
   QEventLoop mainLoop_;
-  AnsiString title_;
   QtMessageWait wait_;
   BoxAnswerer answerer_;
   bool answerYes_ = false;
@@ -123,9 +119,6 @@ class QtApplication : public TApplication {
   TForm* mainForm_ = nullptr;
   QPointer<QMainWindow> mainWindow_;
   std::unique_ptr<WindowStateWatch> windowStateWatch_;
-  bool startIconic_ = false;
-  MinimiseState minimiseState_;
-  bool terminated_ = false;
 };
 
 }  // namespace tolvane::qt

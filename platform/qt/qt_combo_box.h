@@ -3,30 +3,25 @@
 
 #include <QComboBox>
 
-#include "platform/controls.h"
+#include "platform/combo_box.h"
 #include "platform/qt/qt_controls.h"
-#include "platform/qt/qt_text.h"
 
 namespace tolvane::qt {
 
-// An editable drop-down box. Each item keeps the bytes it was added with, and changing
-// the list never changes the text in the box.
-class QtComboBox : public WidgetControl<TComboBox> {
+// An editable drop-down box on a QComboBox.
+class QtComboBox : public WidgetControl<ComboBoxBase> {
  public:
   explicit QtComboBox(QComboBox* combo);
-  AnsiString Text() const override;
-  void SetText(const AnsiString& text) override;
-  int ItemCount() const override;
-  AnsiString Item(int index) const override;
-  bool AddItem(const AnsiString& item) override;
-  void DeleteItem(int index) override;
+
+ protected:
+  std::string ShownText() const override;
+  void ShowText(const std::string& shown) override;
+  int PickedIndex() const override;
+  bool ShowItem(const std::string& shown) override;
+  void RemoveShownItem(int index) override;
 
  private:
-  template <class Change>
-  void KeepingText(const Change& change);
-
   QComboBox* combo_;
-  RememberedText text_;
 };
 
 }  // namespace tolvane::qt

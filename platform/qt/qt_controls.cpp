@@ -6,21 +6,21 @@ namespace tolvane::qt {
 QtLabel::QtLabel(QLabel* label, bool autoSize)
     : WidgetControl(label), label_(label), autoSize_(autoSize) {}
 
-AnsiString QtLabel::Caption() const { return caption_.BytesOf(label_->text()); }
+AnsiString QtLabel::Caption() const { return caption_.BytesOf(label_->text().toStdString()); }
 
 void QtLabel::SetCaption(const AnsiString& caption) {
   label_->setText(ShownFromAnsi(caption));
-  caption_.Remember(caption, label_->text());
+  caption_.Remember(caption, label_->text().toStdString());
   if (autoSize_) label_->resize(label_->sizeHint());
 }
 
 QtEdit::QtEdit(QLineEdit* edit) : WidgetControl(edit), edit_(edit) {}
 
-AnsiString QtEdit::Text() const { return text_.BytesOf(edit_->text()); }
+AnsiString QtEdit::Text() const { return text_.BytesOf(edit_->text().toStdString()); }
 
 void QtEdit::SetText(const AnsiString& text) {
   edit_->setText(ShownFromAnsi(text));
-  text_.Remember(text, edit_->text());
+  text_.Remember(text, edit_->text().toStdString());
 }
 
 QtButton::QtButton(TApplication& application, QPushButton* button)
@@ -29,11 +29,11 @@ QtButton::QtButton(TApplication& application, QPushButton* button)
                    [this, &application] { application.Raise(OnClick); });
 }
 
-AnsiString QtButton::Caption() const { return caption_.BytesOf(button_->text()); }
+AnsiString QtButton::Caption() const { return caption_.BytesOf(button_->text().toStdString()); }
 
 void QtButton::SetCaption(const AnsiString& caption) {
   button_->setText(ShownFromAnsi(caption));
-  caption_.Remember(caption, button_->text());
+  caption_.Remember(caption, button_->text().toStdString());
 }
 
 void QtButton::Click() { button_->click(); }

@@ -10,6 +10,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "platform/qt/qt_text.h"
+#include "platform/shown_text.h"
 
 namespace tolvane::qt {
 

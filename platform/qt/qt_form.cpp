@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "platform/qt/qt_application.h"
+#include "platform/qt/qt_text.h"
 
 namespace tolvane::qt {
 
@@ -35,11 +36,13 @@ QtForm::QtForm(QtApplication& application, const FormDesign& design)
 
 QtForm::~QtForm() = default;
 
-AnsiString QtForm::Caption() const { return caption_.BytesOf(window_->windowTitle()); }
+AnsiString QtForm::Caption() const {
+  return caption_.BytesOf(window_->windowTitle().toStdString());
+}
 
 void QtForm::SetCaption(const AnsiString& caption) {
   window_->setWindowTitle(ShownFromAnsi(caption));
-  caption_.Remember(caption, window_->windowTitle());
+  caption_.Remember(caption, window_->windowTitle().toStdString());
 }
 
 bool QtForm::Visible() const { return window_->isVisible(); }

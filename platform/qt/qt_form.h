@@ -7,7 +7,7 @@
 
 #include "platform/form.h"
 #include "platform/qt/qt_form_builder.h"
-#include "platform/qt/qt_text.h"
+#include "platform/shown_text.h"
 
 namespace tolvane::qt {
 

@@ -28,11 +28,23 @@ void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
                 grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+QMessageBox::Icon MessageBoxIcon(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::Stop:
+      return QMessageBox::Critical;
+    case BoxIcon::Warning:
+      return QMessageBox::Warning;
+    case BoxIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
 }  // namespace
 
-void ShowOkBox(const QString& caption, const QString& text, QMessageBox::Icon icon,
+void ShowOkBox(const QString& caption, const QString& text, BoxIcon icon,
                const BoxAnswerer& answerer) {
-  QMessageBox box(icon, caption, text, QMessageBox::Ok);
+  QMessageBox box(MessageBoxIcon(icon), caption, text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   MakeRoomForCaption(box, caption);

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/box_icon.h"
+
 namespace tolvane::qt {
 
 // What a box showed, as whoever answers it saw it.
@@ -24,7 +26,7 @@ using BoxAnswerer = std::function<void(const ShownBox&)>;
 
 // Shows a modal box with one OK button and returns when it is closed. With an answerer,
 // the box is still really shown and answered from within its own event loop.
-void ShowOkBox(const QString& caption, const QString& text, QMessageBox::Icon icon,
+void ShowOkBox(const QString& caption, const QString& text, BoxIcon icon,
                const BoxAnswerer& answerer);
 
 // Shows a modal box with the buttons Yes and No and a warning icon; true for Yes. With an

@@ -1,6 +1,7 @@
 // Converts between shown text and code page 932 bytes; refuses what code page 932 cannot hold.
 #include "platform/qt/qt_text.h"
 
+#include "platform/shown_text.h"
 #include "text/cp932.h"
 
 namespace tolvane::qt {
@@ -12,18 +13,10 @@ constexpr char16_t kReplacement = u'\uFFFD';
 }  // namespace
 
 QString ShownFromAnsi(const AnsiString& text) {
-  return QString::fromStdString(rtl::Utf8FromCp932Replacing(text));
+  return QString::fromStdString(ShownUtf8FromAnsi(text));
 }
 
-AnsiString AnsiFromShown(const QString& text) {
-  if (auto bytes = rtl::Cp932FromUtf8(text.toStdString())) return *bytes;
-  AnsiString result;
-  for (const char32_t codePoint : text.toUcs4()) {
-    const auto bytes = rtl::Cp932FromUtf8(QString::fromUcs4(&codePoint, 1).toStdString());
-    result += bytes ? *bytes : AnsiString("?");
-  }
-  return result;
-}
+AnsiString AnsiFromShown(const QString& text) { return AnsiFromShownUtf8(text.toStdString()); }
 
 QValidator::State Cp932Validator::validate(QString& input, int& /*pos*/) const {
   QString withoutReplacements = input;

@@ -25,22 +25,4 @@ class Cp932Validator : public QValidator {
   State validate(QString& input, int& pos) const override;
 };
 
-// The bytes last set into a widget, with the text the widget showed for them: while the
-// widget still shows that text, its bytes are exactly those set.
-class RememberedText {
- public:
-  void Remember(const AnsiString& bytes, const QString& shown) {
-    bytes_ = bytes;
-    shown_ = shown;
-  }
-  bool Shows(const QString& shown) const { return shown == shown_; }
-  AnsiString BytesOf(const QString& shown) const {
-    return Shows(shown) ? bytes_ : AnsiFromShown(shown);
-  }
-
- private:
-  AnsiString bytes_;
-  QString shown_;
-};
-
 }  // namespace tolvane::qt

@@ -7,7 +7,6 @@
 
 #include "platform/command_line.h"
 #include "platform/win32/win32_form.h"
-#include "platform/win32/win32_help.h"
 #include "platform/win32/win32_message_pump.h"
 #include "platform/win32/win32_text.h"
 #include "platform/win32/win32_timer.h"
@@ -90,8 +89,8 @@ std::unique_ptr<Win32Application> Win32Application::OfThisProcess() {
 Win32Application::Win32Application(AnsiString exeName, std::vector<AnsiString> params,
                                    bool startIconic, std::vector<std::string> unholdableParams)
     : TApplication(std::move(exeName), std::move(params), std::move(unholdableParams)),
-      timerWindow_(CreateTimerWindow()),
-      startIconic_(startIconic) {
+      timerWindow_(CreateTimerWindow()) {
+  if (startIconic) StartMinimised();
   SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(timerWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimerWindowProc));
 }
@@ -116,13 +115,8 @@ HWND Win32Application::BoxOwner() const {
   return nullptr;
 }
 
-void Win32Application::ShowMessage(const AnsiString& caption, const AnsiString& text) {
-  ShowOkBox(BoxOwner(), ShownFromAnsi(caption), ShownFromAnsi(text), BoxIcon::None, answerer_);
-}
-
-void Win32Application::ShowException(const AnsiString& message) {
-  ShowOkBox(BoxOwner(), ShownFromAnsi(title_), ShownFromAnsi(message + "."), BoxIcon::Stop,
-            answerer_);
+void Win32Application::ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) {
+  ShowOkBox(BoxOwner(), rtl::WideFromUtf8(caption), rtl::WideFromUtf8(text), icon, answerer_);
 }
 
 bool Win32Application::AskYesNo(const AnsiString& caption, const AnsiString& text) {
@@ -147,84 +141,59 @@ bool Win32Application::ShellNotifyIcon(NotifyIconMessage message, const TNotifyI
   return notifyIcons_.Apply(message, data);
 }
 
-void Win32Application::Minimize() {
-  if (!minimiseState_.Minimise()) return;
-  PlaceMinimisedWindow();
-  Dispatch(OnMinimize);
+void Win32Application::TakeAwayMainWindow() {
+  if (mainForm_ != nullptr && !IsIconic(mainForm_->Handle())) mainForm_->Hide();
 }
 
-void Win32Application::Restore() {
-  if (!minimiseState_.Restore()) return;
-  if (mainForm_ != nullptr) {
-    mainForm_->Show();
-    if (IsIconic(mainForm_->Handle())) ShowWindow(mainForm_->Handle(), SW_RESTORE);
-  }
-  Dispatch(OnRestore);
+void Win32Application::BringBackMainWindow() {
+  if (mainForm_ == nullptr) return;
+  mainForm_->Show();
+  if (IsIconic(mainForm_->Handle())) ShowWindow(mainForm_->Handle(), SW_RESTORE);
 }
 
-void Win32Application::ShowApplicationWindow(bool show) {
-  minimiseState_.ShowApplicationWindow(show);
-  PlaceMinimisedWindow();
-}
-
-// A main window that is not minimised keeps the visibility its form gave it. Minimised, it
-// leaves the taskbar only where its icon in the notification area can bring it back.
-void Win32Application::PlaceMinimisedWindow() {
-  if (!minimiseState_.Minimised() || mainForm_ == nullptr) return;
+void Win32Application::PlaceMinimisedMainWindow(bool onTaskbar) {
+  if (mainForm_ == nullptr) return;
   const HWND window = mainForm_->Handle();
-  if (minimiseState_.KeepsTaskbarEntry([this] { return notifyIcons_.Shows(*mainForm_); })) {
+  if (onTaskbar) {
     if (!IsWindowVisible(window) || !IsIconic(window)) ShowWindow(window, SW_SHOWMINNOACTIVE);
   } else {
     ShowWindow(window, SW_HIDE);
   }
 }
 
+bool Win32Application::IconBringsMainWindowBack() const {
+  return mainForm_ != nullptr && notifyIcons_.Shows(*mainForm_);
+}
+
 void Win32Application::SetForegroundWindow() {
   if (mainForm_ != nullptr) ::SetForegroundWindow(mainForm_->Handle());
 }
 
-void Win32Application::HelpCommand(int /*command*/, int /*data*/) {
-  // The contents stand at the top of the page: opening the page is opening them.
-  const std::filesystem::path page = HelpPagePath(ExeName(), HelpFile);
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(page, error)) {
-    ShowOkBox(BoxOwner(), ShownFromAnsi(title_), CannotOpenHelpText(page), BoxIcon::Warning,
-              answerer_);
-    return;
-  }
-  if (desktop_.openDocument(page.wstring())) return;
-  ShowOkBox(BoxOwner(), ShownFromAnsi(title_),
-            CannotOpenHelpText(page, desktop_.hasViewer(page.wstring())), BoxIcon::Warning,
-            answerer_);
+std::filesystem::path Win32Application::PathOf(const AnsiString& name) const {
+  return ShownFromAnsi(name);
 }
 
-int Win32Application::Run(TForm& mainForm) {
-  if (terminated_) return 0;
-  SetMainForm(mainForm);
-  if (ShowMainForm) {
-    if (startIconic_) {
-      Minimize();
-    } else {
-      mainForm.Show();
-      SetForegroundWindow();
-    }
-  }
-  // The loop ends on the flag alone; a WM_QUIT from elsewhere ends it as well.
+bool Win32Application::OpenHelpPage(const std::filesystem::path& page, int /*command*/) {
+  return desktop_.openDocument(page.wstring());
+}
+
+void Win32Application::ShowMainWindow() {
+  mainForm_->Show();
+  SetForegroundWindow();
+}
+
+// The loop ends on the flag alone; a WM_QUIT from elsewhere ends it as well.
+int Win32Application::RunLoop() {
   MSG message;
-  while (!terminated_) {
+  while (!Terminated()) {
     if (GetMessageW(&message, nullptr, 0, 0) <= 0) break;
     DispatchOne(message);
   }
   return 0;
 }
 
-// Marks the main loop only: it returns once the handler in progress is done, waits and
-// boxes nested in it included.
-void Win32Application::Terminate() {
-  terminated_ = true;
-  // Wakes the main loop when it sleeps with nothing to dispatch.
-  PostMessageW(timerWindow_, WM_NULL, 0, 0);
-}
+// Wakes the main loop when it sleeps with nothing to dispatch, to see that it is to end.
+void Win32Application::WakeLoop() { PostMessageW(timerWindow_, WM_NULL, 0, 0); }
 
 void Win32Application::FormClosed(const Win32Form& form) {
   if (&form == mainForm_) Terminate();

@@ -4,12 +4,12 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/application.h"
-#include "platform/minimise_state.h"
 #include "platform/win32/win32_desktop.h"
 #include "platform/win32/win32_icon.h"
 #include "platform/win32/win32_instance.h"
@@ -45,38 +45,22 @@ class Win32Application : public TApplication {
                    std::vector<std::string> unholdableParams = {});
   ~Win32Application() override;
 
-  AnsiString Title() const override { return title_; }
-  void SetTitle(const AnsiString& title) override { title_ = title; }
-
   std::unique_ptr<TForm> CreateForm(const FormDesign& design) override;
   std::unique_ptr<TTimer> CreateTimer() override;
   TMessageWait& MessageWait() override { return wait_; }
 
-  void ShowMessage(const AnsiString& caption, const AnsiString& text) override;
-  void ShowException(const AnsiString& message) override;
   bool AskYesNo(const AnsiString& caption, const AnsiString& text) override;
 
   const TIcon* Icon() const override { return &icon_; }
   const TIcon* WarningIcon() const override { return &warningIcon_; }
   bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) override;
 
-  void Minimize() override;
-  void Restore() override;
-  void ShowApplicationWindow(bool show) override;
   void SetForegroundWindow() override;
-
-  // Opens the HTML page of HelpFile's base name beside the executable; a box says so when
-  // it is missing or cannot be shown.
-  void HelpCommand(int command, int data) override;
 
   bool ClaimInstance(const AnsiString& key) override;
   // WM_ENDSESSION for a session that ends: OnEndSession runs once, then the application
   // ends.
   void SessionEnds();
-
-  int Run(TForm& mainForm) override;
-  void Terminate() override;
-  bool Terminated() const { return terminated_; }
 
   // Every box from now on is answered by answerer instead of a person; empty: by a person.
   void SetBoxAnswerer(BoxAnswerer answerer) { answerer_ = std::move(answerer); }
@@ -97,14 +81,27 @@ class Win32Application : public TApplication {
   UINT_PTR StartTimer(Win32Timer& timer, UINT milliseconds);
   void StopTimer(UINT_PTR id);
 
+ protected:
+  void ShowBox(const std::string& caption, const std::string& text, BoxIcon icon) override;
+  void SetMainForm(TForm& form) override;
+  void ShowMainWindow() override;
+  void TakeAwayMainWindow() override;
+  void PlaceMinimisedMainWindow(bool onTaskbar) override;
+  bool IconBringsMainWindowBack() const override;
+  void BringBackMainWindow() override;
+  std::filesystem::path PathOf(const AnsiString& name) const override;
+  // The contents stand at the top of the page: opening the page is opening them.
+  bool OpenHelpPage(const std::filesystem::path& page, int command) override;
+  bool HasHelpViewer(const std::filesystem::path& page) const override {
+    return desktop_.hasViewer(page.wstring());
+  }
+  int RunLoop() override;
+  void WakeLoop() override;
+
  private:
   static LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HWND BoxOwner() const;
-  void ShowBox(const AnsiString& caption, const AnsiString& text, BoxIcon icon);
-  void SetMainForm(TForm& form);
-  void PlaceMinimisedWindow();
 
-  AnsiString title_;
   Win32MessageWait wait_;
   BoxAnswerer answerer_;
   bool answerYes_ = false;
@@ -118,9 +115,6 @@ class Win32Application : public TApplication {
   std::map<UINT_PTR, Win32Timer*> timers_;
   UINT_PTR lastTimerId_ = 0;
   Win32Form* mainForm_ = nullptr;
-  bool startIconic_ = false;
-  MinimiseState minimiseState_;
-  bool terminated_ = false;
 };
 
 }  // namespace tolvane::win32

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "text/utf16.h"
+
 namespace tolvane::win32 {
 
 std::wstring WindowText(HWND window) {
@@ -10,6 +12,15 @@ std::wstring WindowText(HWND window) {
   const int length = GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
   text.resize(static_cast<size_t>(std::max(length, 0)));
   return text;
+}
+
+AnsiString TextBytes(HWND window, const RememberedText& set) {
+  return set.BytesOf(rtl::Utf8FromWide(WindowText(window)));
+}
+
+void ShowTextBytes(HWND window, RememberedText& set, const AnsiString& bytes) {
+  SetWindowTextW(window, ShownFromAnsi(bytes).c_str());
+  set.Remember(bytes, rtl::Utf8FromWide(WindowText(window)));
 }
 
 void Win32Window::SetOwnEnabled(bool enabled) {
@@ -40,12 +51,10 @@ void RefusingInput::Changed(HWND edit) {
   SendMessageW(edit, EM_SETSEL, caret, caret);
 }
 
-AnsiString Win32Label::Caption() const { return caption_.BytesOf(WindowText(Handle())); }
+AnsiString Win32Label::Caption() const { return TextBytes(Handle(), caption_); }
 
 void Win32Label::SetCaption(const AnsiString& caption) {
-  const std::wstring shown = ShownFromAnsi(caption);
-  SetWindowTextW(Handle(), shown.c_str());
-  caption_.Remember(caption, shown);
+  ShowTextBytes(Handle(), caption_, caption);
   FitText();
 }
 
@@ -65,25 +74,21 @@ void Win32Label::FitText() {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-AnsiString Win32Edit::Text() const { return text_.BytesOf(WindowText(Handle())); }
+AnsiString Win32Edit::Text() const { return TextBytes(Handle(), text_); }
 
 void Win32Edit::SetText(const AnsiString& text) {
-  const std::wstring shown = ShownFromAnsi(text);
-  input_.Accept(shown);
-  SetWindowTextW(Handle(), shown.c_str());
-  text_.Remember(text, shown);
+  input_.Accept(ShownFromAnsi(text));
+  ShowTextBytes(Handle(), text_, text);
 }
 
 void Win32Edit::Command(WORD code) {
   if (code == EN_CHANGE) input_.Changed(Handle());
 }
 
-AnsiString Win32Button::Caption() const { return caption_.BytesOf(WindowText(Handle())); }
+AnsiString Win32Button::Caption() const { return TextBytes(Handle(), caption_); }
 
 void Win32Button::SetCaption(const AnsiString& caption) {
-  const std::wstring shown = ShownFromAnsi(caption);
-  SetWindowTextW(Handle(), shown.c_str());
-  caption_.Remember(caption, shown);
+  ShowTextBytes(Handle(), caption_, caption);
 }
 
 void Win32Button::Click() {

@@ -8,12 +8,17 @@
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "platform/shown_text.h"
 #include "platform/win32/win32_text.h"
 
 namespace tolvane::win32 {
 
 // The window text of a control, as shown.
 std::wstring WindowText(HWND window);
+// The bytes of a window's text: those last set while it still shows them.
+AnsiString TextBytes(HWND window, const RememberedText& set);
+// Shows the bytes as the window's text, and remembers them with what it shows.
+void ShowTextBytes(HWND window, RememberedText& set, const AnsiString& bytes);
 
 // A child window of a form. Its enabled state is its own setting; a control inside a
 // disabled group box is disabled on screen but still reports its own setting.

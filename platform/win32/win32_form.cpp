@@ -75,13 +75,9 @@ bool Win32Form::IsFormWindow(HWND window) {
   return std::wstring(name) == kClassName;
 }
 
-AnsiString Win32Form::Caption() const { return caption_.BytesOf(WindowText(window_)); }
+AnsiString Win32Form::Caption() const { return TextBytes(window_, caption_); }
 
-void Win32Form::SetCaption(const AnsiString& caption) {
-  const std::wstring shown = ShownFromAnsi(caption);
-  SetWindowTextW(window_, shown.c_str());
-  caption_.Remember(caption, shown);
-}
+void Win32Form::SetCaption(const AnsiString& caption) { ShowTextBytes(window_, caption_, caption); }
 
 bool Win32Form::Visible() const { return IsWindowVisible(window_) != 0; }
 

@@ -6,8 +6,8 @@
 
 #include "platform/form.h"
 #include "platform/form_design.h"
+#include "platform/shown_text.h"
 #include "platform/win32/win32_form_builder.h"
-#include "platform/win32/win32_text.h"
 
 namespace tolvane::win32 {
 

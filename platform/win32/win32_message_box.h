@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-namespace tolvane::win32 {
+#include "platform/box_icon.h"
 
-enum class BoxIcon { None, Stop, Warning };
+namespace tolvane::win32 {
 
 // What a box showed, as whoever answers it saw it.
 struct ShownBox {

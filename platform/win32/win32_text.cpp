@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "platform/shown_text.h"
 #include "text/cp932.h"
 #include "text/utf16.h"
 
@@ -15,20 +16,12 @@ constexpr wchar_t kReplacement = L'\uFFFD';
 }  // namespace
 
 std::wstring ShownFromAnsi(const AnsiString& text) {
-  return rtl::WideFromUtf8(rtl::Utf8FromCp932Replacing(text));
+  return rtl::WideFromUtf8(ShownUtf8FromAnsi(text));
 }
 
+// A lone surrogate becomes U+FFFD on the way, and so '?'.
 AnsiString AnsiFromShown(const std::wstring& text) {
-  if (auto bytes = rtl::Cp932FromUtf8(rtl::Utf8FromWide(text))) return *bytes;
-  AnsiString result;
-  for (size_t i = 0; i < text.size(); ++i) {
-    // A surrogate pair is one character.
-    const size_t length = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
-    const auto bytes = rtl::Cp932FromUtf8(rtl::Utf8FromWide(text.substr(i, length)));
-    result += bytes ? *bytes : AnsiString("?");
-    i += length - 1;
-  }
-  return result;
+  return AnsiFromShownUtf8(rtl::Utf8FromWide(text));
 }
 
 bool HoldsInCp932(const std::wstring& text) {

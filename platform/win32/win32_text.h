@@ -19,21 +19,4 @@ AnsiString AnsiFromShown(const std::wstring& text);
 // decodable, and is let through so that such a text can still be edited.
 bool HoldsInCp932(const std::wstring& text);
 
-// The bytes last set into a window, with the text the window showed for them: while the
-// window still shows that text, its bytes are exactly those set.
-class RememberedText {
- public:
-  void Remember(const AnsiString& bytes, const std::wstring& shown) {
-    bytes_ = bytes;
-    shown_ = shown;
-  }
-  AnsiString BytesOf(const std::wstring& shown) const {
-    return shown == shown_ ? bytes_ : AnsiFromShown(shown);
-  }
-
- private:
-  AnsiString bytes_;
-  std::wstring shown_;
-};
-
 }  // namespace tolvane::win32

@@ -7,6 +7,6 @@ namespace tolvane::test {
 
 // The icon of a box the Win32 backend showed, as a person tells it (in
 // win32_window_driver.cpp).
-BoxIcon NeutralIcon(win32::BoxIcon icon);
+BoxIcon NeutralIcon(tolvane::BoxIcon icon);
 
 }  // namespace tolvane::test

@@ -57,13 +57,13 @@ struct WindowDriver::Backend {
   std::vector<std::unique_ptr<win32::testing::Later>> later;
 };
 
-BoxIcon NeutralIcon(win32::BoxIcon icon) {
+BoxIcon NeutralIcon(tolvane::BoxIcon icon) {
   switch (icon) {
-    case win32::BoxIcon::Stop:
+    case tolvane::BoxIcon::Stop:
       return BoxIcon::Stop;
-    case win32::BoxIcon::Warning:
+    case tolvane::BoxIcon::Warning:
       return BoxIcon::Warning;
-    case win32::BoxIcon::None:
+    case tolvane::BoxIcon::None:
       break;
   }
   return BoxIcon::None;

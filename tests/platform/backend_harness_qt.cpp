@@ -28,11 +28,14 @@ namespace {
 class CountingApplication : public qt::QtApplication {
  public:
   using QtApplication::QtApplication;
-  void Terminate() override {
-    ++terminations;
-    QtApplication::Terminate();
-  }
   int terminations = 0;
+
+ protected:
+  // Each request to end the loop wakes it once.
+  void WakeLoop() override {
+    ++terminations;
+    QtApplication::WakeLoop();
+  }
 };
 
 QMainWindow& WindowOf(TForm& form) { return dynamic_cast<qt::QtForm&>(form).Window(); }

@@ -24,11 +24,14 @@ namespace {
 class CountingApplication : public win32::Win32Application {
  public:
   using Win32Application::Win32Application;
-  void Terminate() override {
-    ++terminations;
-    Win32Application::Terminate();
-  }
   int terminations = 0;
+
+ protected:
+  // Each request to end the loop wakes it once.
+  void WakeLoop() override {
+    ++terminations;
+    Win32Application::WakeLoop();
+  }
 };
 
 HWND WindowOf(TForm& form) { return dynamic_cast<win32::Win32Form&>(form).Handle(); }

@@ -1,5 +1,6 @@
-// The help command on either backend: the help file's page beside the executable, opened
-// in the desktop's viewer, or a box saying which page could not be shown.
+// The help command on either backend: the help file's page beside the executable, else the
+// one installed with the documentation, opened in the desktop's viewer, or a box saying
+// which page could not be shown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,6 +67,46 @@ TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
       EXPECT_EQ(boxes[0].caption, "Tolvane Version 1.2.0.12");
       EXPECT_EQ(boxes[0].buttonCount, 1);
     }
+  }
+}
+
+struct PagePlace {
+  const char* name;
+  bool beside;
+  bool installed;
+  bool opensInstalled;
+};
+
+const PagePlace kPlaces[] = {
+    {"only with the installed documentation", false, true, true},
+    {"in both places", true, true, false},
+};
+
+TEST(HelpCommand, TakesTheInstalledPageWhereNoneLiesBesideTheExecutable) {
+  for (const PagePlace& c : kPlaces) {
+    SCOPED_TRACE(c.name);
+    const ScratchDir prefix;
+    const std::filesystem::path bin = prefix.path() / "bin";
+    const std::filesystem::path docs = (bin / TOLVANE_DOC_FROM_BIN).lexically_normal();
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(docs);
+    if (c.beside) std::ofstream(bin / "Tolvane.html") << "<html></html>";
+    if (c.installed) std::ofstream(docs / "Tolvane.html") << "<html></html>";
+
+    BackendHarness harness(rtl::Cp932FromUtf8(ShownPath(bin / kExecutableName)).value());
+    TApplication& app = harness.App();
+    app.HelpFile = "Tolvane.HLP";
+    std::vector<OpenedPage> opened;
+    harness.SetViewer([&](const OpenedPage& asked) {
+      opened.push_back(asked);
+      return true;
+    });
+
+    app.HelpCommand(kHelpFinder, 0);
+
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].path, ShownPath((c.opensInstalled ? docs : bin) / "Tolvane.html"));
+    EXPECT_TRUE(harness.Boxes().empty());
   }
 }
 

@@ -54,6 +54,22 @@ TEST_F(WindowVisibility, MinimiseRunsItsEventOnceAndRestoreOnlyWhenMinimised) {
   EXPECT_EQ(minimised, 1);
 }
 
+// The window's handler hides the taskbar entry as it runs: a backend that placed the window
+// first would show it on the taskbar for a moment.
+TEST_F(WindowVisibility, OnMinimizeRunsWithTheWindowGoneAndTheWindowIsPlacedAfterIt) {
+  harness.SetNotificationArea(true);
+  ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, IconOf(app, *form)));
+  std::vector<bool> visibleInHandler;
+  app.OnMinimize = [this, &visibleInHandler] {
+    visibleInHandler.push_back(form->Visible());
+    app.ShowApplicationWindow(false);
+  };
+  form->Show();
+  app.Minimize();
+  EXPECT_EQ(visibleInHandler, std::vector<bool>{false});
+  EXPECT_FALSE(form->Visible());
+}
+
 TEST_F(WindowVisibility, TheWindowsOwnMinimiseAndRestoreTakeTheSameWay) {
   form->Show();
   harness.MinimiseByTheWindow(*form);

@@ -1,12 +1,11 @@
-// Controls of a built window on Qt: typed text in code page 932 and refused input, a large
-// text shown, and the timer. What every backend does is in tests/platform.
+// Controls of a built window on Qt: typed text in code page 932 and refused input, and a
+// large text shown. What every backend does is in tests/platform.
 #include <QComboBox>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
+#include "platform/qt/qt_text.h"
 #include "qt_test_support.h"
 #include "resources/main_form_design.h"
 
@@ -67,35 +66,6 @@ TEST(ShownText, ALargeTextWithBadBytesShowsEveryGoodCharacter) {
   bytes += "\x82";
   shown += "\uFFFD";
   EXPECT_EQ(ShownFromAnsi(bytes).toStdString(), shown);
-}
-
-TEST(QtTimer, TicksThroughTheApplicationAndKeepsTickingAfterAnErrorInItsHandler) {
-  OffscreenByDefault offscreen;
-  QtApplication app("/opt/tolvane/tolvane", {});
-  std::vector<ShownBox> boxes;
-  app.SetBoxAnswerer([&](const ShownBox& box) { boxes.push_back(box); });
-  std::unique_ptr<TTimer> timer = app.CreateTimer();
-  timer->SetEnabled(false);
-  timer->SetInterval(5);
-  EXPECT_EQ(timer->Interval(), 5);
-
-  QEventLoop loop;
-  int ticks = 0;
-  timer->OnTimer = [&] {
-    if (++ticks == 1) throw Exception("tick");
-    timer->SetEnabled(false);
-    loop.quit();
-  };
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &loop, [&] { loop.exit(1); });
-  guard.start(10000);
-  timer->SetEnabled(true);
-  EXPECT_TRUE(timer->Enabled());
-  EXPECT_EQ(loop.exec(), 0);
-  EXPECT_EQ(ticks, 2);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "tick.");
 }
 
 }  // namespace

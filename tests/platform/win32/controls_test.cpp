@@ -1,6 +1,6 @@
 // Controls of a built window on Win32: typed and pasted text in code page 932 and refused
-// input, the timer and the shown text's conversion. What every backend does is in
-// tests/platform.
+// input, the late tick KillTimer leaves behind and the shown text's conversion. What every
+// backend does is in tests/platform.
 #include "resources/main_form_design.h"
 #include "win32_test_support.h"
 
@@ -67,27 +67,6 @@ class Timer : public Win32Fixture {
  protected:
   std::unique_ptr<TTimer> timer = app.CreateTimer();
 };
-
-TEST_F(Timer, TicksThroughTheApplicationAndKeepsTickingAfterAnErrorInItsHandler) {
-  std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
-  app.ShowMainForm = false;
-  timer->SetEnabled(false);
-  timer->SetInterval(5);
-  EXPECT_EQ(timer->Interval(), 5);
-  int ticks = 0;
-  timer->OnTimer = [&] {
-    if (++ticks == 1) throw Exception("tick");
-    timer->SetEnabled(false);
-    app.Terminate();
-  };
-  timer->SetEnabled(true);
-  EXPECT_TRUE(timer->Enabled());
-  LoopGuard guard(app);
-  EXPECT_EQ(app.Run(*form), 0);
-  EXPECT_EQ(ticks, 2);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "tick.");
-}
 
 TEST_F(Timer, ATickOfAPeriodThatHasEndedIsIgnored) {
   timer->SetInterval(1);
