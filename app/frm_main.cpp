@@ -41,6 +41,7 @@ TfrmMain::TfrmMain(TApplication& application)
       menuMainHelpHelp(form_->MenuItem("menuMainHelpHelp")),
       timerAutoRun(application.CreateTimer()),
       NMHTTP1(application.MessageWait()),
+      Requests(NMHTTP1),
       comboCheckURL(form_->ComboBox("comboCheckURL")),
       cmdAddCheckURL(form_->Button("cmdAddCheckURL")),
       cmdDeleteCheckURL(form_->Button("cmdDeleteCheckURL")) {
@@ -65,8 +66,6 @@ void TfrmMain::BindEvents() {
   };
   cmdManualSet.OnClick = [this] { cmdManualSetClick(); };
   cmdManualGet.OnClick = [this] { cmdManualGetClick(); };
-  NMHTTP1.OnSuccess = [this](CmdType Cmd) { NMHTTP1Success(Cmd); };
-  NMHTTP1.OnFailure = [this](CmdType Cmd) { NMHTTP1Failure(Cmd); };
   Application.OnAnotherStart = [this] { ComeForward(); };
   Application.OnEndSession = [this] { FormEndSession(); };
 }

@@ -8,12 +8,14 @@
 
 #include "autorun/clock.h"
 #include "autorun/pair_state.h"
+#include "autorun/run_pair.h"
 #include "http/nmhttp.h"
 #include "ini/ini_file.h"
 #include "ini/settings_location.h"
 #include "platform/application.h"
 #include "platform/version_info.h"
 #include "request/request.h"
+#include "request/request_client.h"
 #include "settings/user_data.h"
 
 namespace tolvane {
@@ -29,7 +31,7 @@ constexpr std::uint32_t WM_TRAYNOTIFY = 0x8064;
 // the values it was given.
 bool FirstStart(TApplication& Application);
 
-class TfrmMain {
+class TfrmMain : private autorun::PairHost {
  public:
   // Builds the window from its design and runs the creation steps.
   explicit TfrmMain(TApplication& application);
@@ -73,6 +75,8 @@ class TfrmMain {
   TMenuItem& menuMainHelpHelp;
   std::unique_ptr<TTimer> timerAutoRun;
   TNMHTTP NMHTTP1;
+  // Sends the window's requests on NMHTTP1, whose outcome events it holds.
+  service::RequestClient Requests;
   TComboBox& comboCheckURL;
   TButton& cmdAddCheckURL;
   TButton& cmdDeleteCheckURL;
@@ -98,7 +102,7 @@ class TfrmMain {
   void ComeForward();
   // After a pair: the icon warns, with the failed request's text as its tip, until a pair
   // succeeds; failed is null for a pair that succeeded.
-  void ShowPairOutcome(const service::RequestResult* failed);
+  void ShowPairOutcome(const service::RequestResult* failed) override;
   // The program's own icon and the title as the tip again.
   void ClearPairWarning();
 
@@ -114,9 +118,12 @@ class TfrmMain {
   void RunFirstPair();
   // Sends the first pair of a run that a start held while a manual request waited.
   void SendWaitingPair();
-  // Sends the set and then the get request of a run and notes the time. False when a stop
-  // or a close came meanwhile: the get is then not sent, and the run has ended.
-  bool SendPair();
+  // Ends the run when a stop came during its pair; true when the run goes on.
+  bool RunGoesOn(autorun::PairState::Next next);
+  // The run's pair sends and shows through the window (autorun/run_pair.h).
+  service::RequestResult SendPairRequest(service::RequestKind kind) override;
+  void ShowLastUpdate(const AnsiString& text) override;
+  TDateTime LocalTime() override;
 
   // Closing and help (app/frm_main_close.cpp).
   void cmdEndClick();
@@ -150,8 +157,6 @@ class TfrmMain {
   bool GetIPAddress(const AnsiString& CheckURL, const AnsiString& UserName);
   void cmdManualSetClick();
   void cmdManualGetClick();
-  void NMHTTP1Success(CmdType Cmd);
-  void NMHTTP1Failure(CmdType Cmd);
   // Sends one request, saying meanwhile that it waits, and shows what it came to.
   service::RequestResult RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
                                     const AnsiString& UserName);
@@ -180,7 +185,6 @@ class TfrmMain {
   TNotifyIconData TrayIconData;
   // The icon shows that the last pair failed.
   bool PairWarning = false;
-  std::int16_t HttpResult = 0;
   // Tests shorten it so that a silent server ends a request quickly.
   int RequestTimeOut = service::kRequestTimeOut;
 };

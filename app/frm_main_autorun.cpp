@@ -1,11 +1,9 @@
 // The window's automatic run: the command line's start, the start and stop button, the minute
 // timer and each pair of requests.
-#include <optional>
-
 #include "app/frm_main.h"
 #include "autorun/command_line.h"
+#include "autorun/run_pair.h"
 #include "autorun/run_texts.h"
-#include "autorun/tick.h"
 #include "resources/texts.h"
 #include "text/int_conversion.h"
 
@@ -105,7 +103,7 @@ void TfrmMain::SendWaitingPair() {
 }
 
 void TfrmMain::RunFirstPair() {
-  if (!SendPair()) return;
+  if (!RunGoesOn(autorun::SendPair(Pair, *this))) return;
   AutoRunning = true;
   AutoMode = true;
   if (!Minimized) {
@@ -123,34 +121,20 @@ void TfrmMain::timerAutoRunTimer() {
     timerAutoRun->SetEnabled(false);
     return;
   }
-  if (!autorun::CountTick(ElapsedMinutes, UserData.Interval)) return;
-  if (!SendPair()) return;
-  ElapsedMinutes = 0;
+  RunGoesOn(autorun::CountTickAndSend(Pair, *this, ElapsedMinutes, UserData.Interval));
 }
 
-// A stop or a close asked for while the set request waits ends the run once that request is
-// done: the get request is not sent. The last update is the time of the last pair sent,
-// whatever it came to; the icon tells a failure.
-bool TfrmMain::SendPair() {
-  Pair.BeginSending();
-  const service::RequestResult set =
-      RunRequest(service::RequestKind::Set, UserData.CheckURL, UserData.UserName);
-  std::optional<service::RequestResult> get;
-  if (Pair.MaySendGet()) {
-    get = RunRequest(service::RequestKind::Get, UserData.CheckURL, UserData.UserName);
-  }
-  const PairNext next = Pair.EndSending();
-  if (next == PairNext::Nothing) return false;
-  labelLastUpdate.SetCaption(autorun::LastUpdateText(Clock()));
-  if (next == PairNext::GoOn) {
-    const service::RequestResult* failed = !set.Succeeded()           ? &set
-                                           : get && !get->Succeeded() ? &*get
-                                                                      : nullptr;
-    ShowPairOutcome(failed);
-    return true;
-  }
-  StopAutoRun();
-  return false;
+bool TfrmMain::RunGoesOn(autorun::PairState::Next next) {
+  if (next == PairNext::Stop) StopAutoRun();
+  return next == PairNext::GoOn;
 }
+
+service::RequestResult TfrmMain::SendPairRequest(service::RequestKind kind) {
+  return RunRequest(kind, UserData.CheckURL, UserData.UserName);
+}
+
+void TfrmMain::ShowLastUpdate(const AnsiString& text) { labelLastUpdate.SetCaption(text); }
+
+TDateTime TfrmMain::LocalTime() { return Clock(); }
 
 }  // namespace tolvane

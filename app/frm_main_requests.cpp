@@ -15,8 +15,7 @@ service::RequestResult TfrmMain::RunRequest(RequestKind kind, const AnsiString& 
   const bool sending = !RequestWaits();
   if (sending) txtStatus.SetText(texts::kWaitingForReply);
   const std::stop_token stop = Application.MessageWait().StopToken();
-  service::RequestResult result =
-      service::SendRequest(NMHTTP1, HttpResult, RequestTimeOut, kind, CheckURL, UserName);
+  service::RequestResult result = Requests.Send(kind, CheckURL, UserName, RequestTimeOut);
   if (sending && stop.stop_requested()) result = service::StoppedResult();
   txtStatus.SetText(result.status);
   if (result.address) txtIPAddress.SetText(*result.address);
@@ -69,14 +68,6 @@ void TfrmMain::cmdManualGetClick() {
   if (RequestWaits()) return;
   if (TakeRequestInput()) GetIPAddress(UserData.CheckURL, UserData.UserName);
   SendWaitingPair();
-}
-
-void TfrmMain::NMHTTP1Success(CmdType Cmd) {
-  if (Cmd == CmdType::Get) HttpResult = 0;
-}
-
-void TfrmMain::NMHTTP1Failure(CmdType Cmd) {
-  if (Cmd == CmdType::Get) HttpResult = 1;
 }
 
 }  // namespace tolvane

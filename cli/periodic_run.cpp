@@ -2,7 +2,7 @@
 #include <stop_token>
 
 #include "autorun/command_line.h"
-#include "autorun/run_texts.h"
+#include "autorun/run_pair.h"
 #include "autorun/tick.h"
 #include "cli/commands.h"
 #include "cli/service_client.h"
@@ -25,6 +25,46 @@ AnsiString OnOneLine(const AnsiString& text) {
   }
   return line;
 }
+
+// A run's pair on the command line. What the window's status and address boxes would show:
+// each request changes them as it changes the boxes, and a request that fails also says why
+// on stderr, for the journal. A stop request ends the request in progress and closes the
+// pair, as a close does the window's: it sends nothing more, shows no line and no cause.
+class CliPairHost final : public autorun::PairHost {
+ public:
+  CliPairHost(CliContext& context, const tyUserData& data, autorun::PairState& pair)
+      : context_(context), data_(data), pair_(pair), client_(context.wait, data.Transport) {}
+
+  service::RequestResult SendPairRequest(RequestKind kind) override {
+    const service::RequestResult result = client_.Send(kind, data_.CheckURL, data_.UserName);
+    status_ = result.status;
+    if (result.address) address_ = *result.address;
+    if (stop_.stop_requested()) {
+      pair_.Close();
+    } else if (!result.Succeeded()) {
+      ReportResult(result, context_, kind == RequestKind::Set ? "set" : "get");
+    }
+    return result;
+  }
+
+  void ShowLastUpdate(const AnsiString& text) override {
+    context_.out << ToUtf8(text) << '\t' << ToUtf8(OnOneLine(status_)) << '\t'
+                 << ToUtf8(OnOneLine(address_)) << '\n';
+  }
+
+  // Each failed request has said why as it ended.
+  void ShowPairOutcome(const service::RequestResult*) override {}
+
+  TDateTime LocalTime() override { return context_.clock(); }
+
+ private:
+  CliContext& context_;
+  const tyUserData& data_;
+  autorun::PairState& pair_;
+  ServiceClient client_;
+  const std::stop_token stop_ = context_.wait.StopToken();
+  AnsiString status_, address_;
+};
 
 }  // namespace
 
@@ -72,35 +112,13 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
 
   const std::unique_ptr<Ticker> ticker =
       context.makeTicker(std::chrono::milliseconds(autorun::kTickMilliseconds));
-  ServiceClient client(context.wait, data.Transport);
-  // A stop request ends the request in progress; a pair cut short sends nothing more, shows
-  // no line and no cause, and the run ends at the ticker.
-  const std::stop_token stop = context.wait.StopToken();
-  // What the window's status and address boxes would show: each request changes them as it
-  // changes the boxes, and a request that fails also says why on stderr, for the journal.
-  AnsiString status, address;
-  const auto send = [&](RequestKind kind) {
-    const service::RequestResult result = client.Send(kind, data.CheckURL, data.UserName);
-    status = result.status;
-    if (result.address) address = *result.address;
-    if (!result.Succeeded() && !stop.stop_requested())
-      ReportResult(result, context, kind == RequestKind::Set ? "set" : "get");
-  };
-  const auto sendPair = [&] {
-    send(RequestKind::Set);
-    if (stop.stop_requested()) return;
-    send(RequestKind::Get);
-    if (stop.stop_requested()) return;
-    context.out << ToUtf8(autorun::LastUpdateText(context.clock())) << '\t'
-                << ToUtf8(OnOneLine(status)) << '\t' << ToUtf8(OnOneLine(address)) << '\n';
-  };
-  sendPair();
+  autorun::PairState pair;
+  CliPairHost host(context, data, pair);
+  using Next = autorun::PairState::Next;
+  Next next = autorun::SendPair(pair, host);
   std::int32_t elapsedMinutes = 0;
-  while (ticker->WaitForTick()) {
-    if (!autorun::CountTick(elapsedMinutes, data.Interval)) continue;
-    sendPair();
-    elapsedMinutes = 0;
-  }
+  while (next == Next::GoOn && ticker->WaitForTick())
+    next = autorun::CountTickAndSend(pair, host, elapsedMinutes, data.Interval);
   return kExitSuccess;
 }
 

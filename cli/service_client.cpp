@@ -5,21 +5,8 @@
 
 namespace tolvane::cli {
 
-ServiceClient::ServiceClient(TMessageWait& wait, const TransportSettings& transport)
-    : client_(wait) {
-  client_.Transport = transport;
-  client_.OnSuccess = [this](CmdType cmd) {
-    if (cmd == CmdType::Get) httpResult_ = 0;
-  };
-  client_.OnFailure = [this](CmdType cmd) {
-    if (cmd == CmdType::Get) httpResult_ = 1;
-  };
-}
-
-service::RequestResult ServiceClient::Send(service::RequestKind kind, const AnsiString& checkURL,
-                                           const AnsiString& userName) {
-  return service::SendRequest(client_, httpResult_, service::kRequestTimeOut, kind, checkURL,
-                              userName);
+ServiceClient::ServiceClient(TMessageWait& wait, const TransportSettings& transport) : http_(wait) {
+  http_.Transport = transport;
 }
 
 std::string ToUtf8(const AnsiString& text) { return rtl::Utf8FromCp932(text).value_or(text); }

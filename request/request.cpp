@@ -1,21 +1,11 @@
-// Builds a request's address, sends it and turns every outcome into a RequestResult.
+// Builds a request's address and turns every outcome of an exchange into a RequestResult.
 #include "request/request.h"
 
-#include <exception>
-
-#include "http/http_error.h"
 #include "request/reply_fields.h"
 #include "resources/texts.h"
 #include "text/strings.h"
 
 namespace tolvane::service {
-
-namespace {
-
-constexpr std::int16_t kPending = -1;
-constexpr std::int16_t kSuccess = 0;
-
-}  // namespace
 
 AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
                           const AnsiString& userName) {
@@ -51,28 +41,6 @@ RequestResult StoppedResult() {
   RequestResult result = ErrorResult("stopped");
   result.status = texts::kRequestStopped;
   return result;
-}
-
-RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
-                          const AnsiString& checkURL, const AnsiString& userName) {
-  // One request at a time: the one in progress keeps its result and its client settings.
-  if (client.Busy()) return ErrorResult("another request is in progress");
-  const AnsiString address = RequestAddress(checkURL, kind, userName);
-  httpResult = kPending;
-  client.TimeOut = timeOut;
-  // Whatever stops the exchange (the network, a refusal, a thread that could not start)
-  // ends the request the same way.
-  try {
-    client.Get(address);
-  } catch (const EHttpCertificateError& error) {
-    return ErrorResult(error.what(), ErrorKind::Certificate);
-  } catch (const std::exception& error) {
-    return ErrorResult(error.what());
-  } catch (...) {
-    return ErrorResult("unknown error");
-  }
-  // A normal return has raised exactly one outcome event, so the result is no longer pending.
-  return AnsweredResult(kind, httpResult == kSuccess, client.StatusCode(), client.Body);
 }
 
 }  // namespace tolvane::service

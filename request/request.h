@@ -25,7 +25,7 @@ enum class RequestOutcome {
 };
 
 // What a request came to, and what the window and the command line show of it. Both only
-// show this: the rule for what a reply shows lives in MakeResult and nowhere else.
+// show this: AnsweredResult and ErrorResult alone decide what a reply shows.
 struct RequestResult {
   RequestOutcome outcome = RequestOutcome::Error;
   int statusCode = 0;  // of an answered request
@@ -39,12 +39,6 @@ struct RequestResult {
 
   bool Succeeded() const { return outcome == RequestOutcome::Success; }
 };
-
-// Sends one request with the client's transport settings: marks httpResult pending (-1),
-// sets the client up and calls it. The
-// client's outcome events must set httpResult: 0 on success, 1 on failure.
-RequestResult SendRequest(TNMHTTP& client, std::int16_t& httpResult, int timeOut, RequestKind kind,
-                          const AnsiString& checkURL, const AnsiString& userName);
 
 // The result of an exchange that came to an outcome. A failure status is shown as one, so
 // that the reply of an earlier request never reads as this request's, and a failed get

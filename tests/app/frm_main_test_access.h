@@ -10,7 +10,7 @@ class TfrmMainTestAccess {
   explicit TfrmMainTestAccess(TfrmMain& form) : form_(form) {}
 
   tyUserData& UserData() { return form_.UserData; }
-  std::int16_t HttpResult() const { return form_.HttpResult; }
+  std::int16_t HttpResult() const { return form_.Requests.HttpResult(); }
   bool AutoMode() const { return form_.AutoMode; }
   bool AutoRunning() const { return form_.AutoRunning; }
   bool Minimized() const { return form_.Minimized; }

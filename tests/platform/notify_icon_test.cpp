@@ -6,22 +6,10 @@
 
 #include "resources/main_form_design.h"
 #include "tests/platform/backend_harness.h"
+#include "tests/platform/tray_record.h"
 
 namespace tolvane::test {
 namespace {
-
-// The record as the program fills it.
-TNotifyIconData RecordFor(TApplication& app, TForm& form, const AnsiString& tip) {
-  TNotifyIconData data;
-  data.cbSize = 88;
-  data.hWnd = &form;
-  data.uID = 1;
-  data.uFlags = kNifMessage | kNifIcon | kNifTip;
-  data.uCallbackMessage = 0x8064;
-  data.hIcon = app.Icon();
-  std::memcpy(data.szTip, tip.c_str(), tip.size() + 1);
-  return data;
-}
 
 class NotifyIcon : public ::testing::Test {
  protected:

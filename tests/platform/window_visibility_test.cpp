@@ -5,6 +5,7 @@
 
 #include "resources/main_form_design.h"
 #include "tests/platform/backend_harness.h"
+#include "tests/platform/tray_record.h"
 
 namespace tolvane::test {
 namespace {
@@ -13,9 +14,9 @@ namespace {
 TNotifyIconData IconOf(TApplication& app, TForm& form) {
   TNotifyIconData data;
   data.hWnd = &form;
-  data.uID = 1;
+  data.uID = kTrayIconId;
   data.uFlags = kNifMessage | kNifIcon;
-  data.uCallbackMessage = 0x8064;
+  data.uCallbackMessage = kTrayNotify;
   data.hIcon = app.Icon();
   return data;
 }

@@ -1,5 +1,6 @@
 // What a request came to and what both programs show of it, a wait that fails included.
 #include "request/request.h"
+#include "request/request_client.h"
 
 #include <gtest/gtest.h>
 
@@ -34,22 +35,19 @@ class WaitThatFailsOnce : public TMessageWait {
 };
 
 // Whatever stops a request, it ends as an error and leaves the client ready for the next.
-TEST(SendRequest, AFailureToWaitEndsTheRequestAndTheNextOneWorks) {
+TEST(RequestClient, AFailureToWaitEndsTheRequestAndTheNextOneWorks) {
   const LoopbackServer server(LoopbackServer::Respond("HTTP/1.0 200 OK\r\n\r\nOK"));
   WaitThatFailsOnce wait;
-  TNMHTTP client(wait);
-  std::int16_t result = 0;
-  client.OnSuccess = [&result](CmdType) { result = 0; };
-  client.OnFailure = [&result](CmdType) { result = 1; };
+  TNMHTTP http(wait);
+  RequestClient client(http);
   const AnsiString url = server.BaseUrl() + "/r.cgi";
 
-  const RequestResult failed = SendRequest(client, result, 1000, RequestKind::Set, url, "alice");
+  const RequestResult failed = client.Send(RequestKind::Set, url, "alice", 1000);
   EXPECT_EQ(failed.outcome, RequestOutcome::Error);
   EXPECT_EQ(failed.cause, "no thread for the request: Resource temporarily unavailable");
-  EXPECT_FALSE(client.Busy());
-  EXPECT_EQ(SendRequest(client, result, 1000, RequestKind::Set, url, "alice").outcome,
-            RequestOutcome::Success);
-  EXPECT_EQ(client.Body, "OK");
+  EXPECT_FALSE(http.Busy());
+  EXPECT_EQ(client.Send(RequestKind::Set, url, "alice", 1000).outcome, RequestOutcome::Success);
+  EXPECT_EQ(http.Body, "OK");
   ASSERT_EQ(server.RequestHeads().size(), 1u);
   EXPECT_TRUE(server.RequestHeads()[0].starts_with("GET /r.cgi?set=alice "));
 }
@@ -81,15 +79,18 @@ TEST_P(RequestResultTest, ShowsWhatTheRequestCameTo) {
     url = "http://127.0.0.1:" + std::to_string(refusing->Port()) + "/r.cgi";
   }
   TBlockingWait wait;
-  TNMHTTP client(wait);
-  std::int16_t httpResult = 0;
-  client.OnSuccess = [&httpResult](CmdType) { httpResult = 0; };
-  client.OnFailure = [&httpResult](CmdType) { httpResult = 1; };
-  const RequestResult result = SendRequest(client, httpResult, 5000, c.kind, url, "alice");
+  TNMHTTP http(wait);
+  RequestClient client(http);
+  const RequestResult result = client.Send(c.kind, url, "alice", 5000);
   EXPECT_EQ(result.outcome, c.outcome);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.address, c.address);
   EXPECT_EQ(result.cause.empty(), c.outcome != RequestOutcome::Error) << result.cause;
+  // The outcome events reached the client: an exchange that came to no outcome stays pending.
+  const std::int16_t httpResult = c.outcome == RequestOutcome::Success   ? 0
+                                  : c.outcome == RequestOutcome::Failure ? 1
+                                                                         : -1;
+  EXPECT_EQ(client.HttpResult(), httpResult);
 }
 
 const AnsiString k404NG =

@@ -7,28 +7,17 @@
 
 #include "qt_test_support.h"
 #include "resources/main_form_design.h"
+#include "tests/platform/tray_record.h"
 
 namespace tolvane::qt::testing {
 namespace {
 
-constexpr std::uint32_t kTrayNotify = 0x8064;
+using test::kTrayNotify;
+using test::RecordFor;
 
 QList<QSystemTrayIcon*> IconsOf(TForm& form) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return dynamic_cast<QtForm&>(form).Window().findChildren<QSystemTrayIcon*>();
-}
-
-// The record as the program fills it.
-TNotifyIconData RecordFor(TApplication& app, TForm& form, const AnsiString& tip) {
-  TNotifyIconData data;
-  data.cbSize = 88;
-  data.hWnd = &form;
-  data.uID = 1;
-  data.uFlags = kNifMessage | kNifIcon | kNifTip;
-  data.uCallbackMessage = kTrayNotify;
-  data.hIcon = app.Icon();
-  std::memcpy(data.szTip, tip.c_str(), tip.size() + 1);
-  return data;
 }
 
 class NotifyIcon : public QtFixture {

@@ -4,25 +4,15 @@
 #include <cstring>
 
 #include "resources/main_form_design.h"
+#include "tests/platform/tray_record.h"
 #include "win32_test_support.h"
 
 namespace tolvane::win32::testing {
 namespace {
 
-constexpr std::uint32_t kTrayNotify = 0x8064;
-
-// The record as the program fills it.
-TNotifyIconData RecordFor(TApplication& app, TForm& form, const AnsiString& tip) {
-  TNotifyIconData data;
-  data.cbSize = 88;
-  data.hWnd = &form;
-  data.uID = 1;
-  data.uFlags = kNifMessage | kNifIcon | kNifTip;
-  data.uCallbackMessage = kTrayNotify;
-  data.hIcon = app.Icon();
-  std::memcpy(data.szTip, tip.c_str(), tip.size() + 1);
-  return data;
-}
+using test::kTrayIconId;
+using test::kTrayNotify;
+using test::RecordFor;
 
 struct ShellCall {
   DWORD message;
@@ -52,7 +42,7 @@ TEST_F(NotifyIcon, TheShellGetsItsOwnRecordForTheFormsWindow) {
   EXPECT_EQ(calls[0].message, DWORD{NIM_ADD});
   EXPECT_EQ(record.cbSize, sizeof(NOTIFYICONDATAW));
   EXPECT_EQ(record.hWnd, WindowOf(*form));
-  EXPECT_EQ(record.uID, 1u);
+  EXPECT_EQ(record.uID, kTrayIconId);
   EXPECT_EQ(record.uFlags, UINT{NIF_MESSAGE | NIF_ICON | NIF_TIP});
   EXPECT_EQ(record.uCallbackMessage, kTrayNotify);
   EXPECT_EQ(record.hIcon, dynamic_cast<const Win32Icon&>(*app.Icon()).Small());
@@ -119,11 +109,11 @@ TEST_F(NotifyIcon, TheShellsMouseMessagesReachTheFormAsTheyCame) {
   };
   ASSERT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Add, RecordFor(app, *form, "Tolvane")));
   for (const std::intptr_t mouse : {kWmLButtonUp, kWmLButtonDblClk, kWmRButtonUp}) {
-    SendMessageW(WindowOf(*form), kTrayNotify, 1, mouse);
+    SendMessageW(WindowOf(*form), kTrayNotify, kTrayIconId, mouse);
   }
-  const std::vector<Message> expected = {{kTrayNotify, 1, kWmLButtonUp},
-                                         {kTrayNotify, 1, kWmLButtonDblClk},
-                                         {kTrayNotify, 1, kWmRButtonUp}};
+  const std::vector<Message> expected = {{kTrayNotify, kTrayIconId, kWmLButtonUp},
+                                         {kTrayNotify, kTrayIconId, kWmLButtonDblClk},
+                                         {kTrayNotify, kTrayIconId, kWmRButtonUp}};
   EXPECT_EQ(messages, expected);
 }
 

@@ -1,0 +1,50 @@
+// Runs one request on the HTTP client and turns whatever ended it into a RequestResult.
+#include "request/request_client.h"
+
+#include <exception>
+
+#include "http/http_error.h"
+
+namespace tolvane::service {
+
+namespace {
+
+constexpr std::int16_t kPending = -1;
+constexpr std::int16_t kSuccess = 0;
+constexpr std::int16_t kFailure = 1;
+
+}  // namespace
+
+RequestClient::RequestClient(TNMHTTP& http) : http_(http) {
+  http_.OnSuccess = [this](CmdType) { httpResult_ = kSuccess; };
+  http_.OnFailure = [this](CmdType) { httpResult_ = kFailure; };
+}
+
+// The client may outlive this: its events must not reach a result that is gone.
+RequestClient::~RequestClient() {
+  http_.OnSuccess = nullptr;
+  http_.OnFailure = nullptr;
+}
+
+RequestResult RequestClient::Send(RequestKind kind, const AnsiString& checkURL,
+                                  const AnsiString& userName, int timeOut) {
+  if (http_.Busy()) return ErrorResult("another request is in progress");
+  const AnsiString address = RequestAddress(checkURL, kind, userName);
+  httpResult_ = kPending;
+  http_.TimeOut = timeOut;
+  // Whatever stops the exchange (the network, a refusal, a thread that could not start)
+  // ends the request the same way.
+  try {
+    http_.Get(address);
+  } catch (const EHttpCertificateError& error) {
+    return ErrorResult(error.what(), ErrorKind::Certificate);
+  } catch (const std::exception& error) {
+    return ErrorResult(error.what());
+  } catch (...) {
+    return ErrorResult("unknown error");
+  }
+  // A normal return has raised exactly one outcome event, so the result is no longer pending.
+  return AnsweredResult(kind, httpResult_ == kSuccess, http_.StatusCode(), http_.Body);
+}
+
+}  // namespace tolvane::service
