@@ -76,7 +76,7 @@ class TfrmMain : private autorun::PairHost {
   std::unique_ptr<TTimer> timerAutoRun;
   TNMHTTP NMHTTP1;
   // Sends the window's requests on NMHTTP1, whose outcome events it holds.
-  service::RequestClient Requests;
+  request::RequestClient Requests;
   TComboBox& comboCheckURL;
   TButton& cmdAddCheckURL;
   TButton& cmdDeleteCheckURL;
@@ -102,7 +102,7 @@ class TfrmMain : private autorun::PairHost {
   void ComeForward();
   // After a pair: the icon warns, with the failed request's text as its tip, until a pair
   // succeeds; failed is null for a pair that succeeded.
-  void ShowPairOutcome(const service::RequestResult* failed) override;
+  void ShowPairOutcome(const request::RequestResult* failed) override;
   // The program's own icon and the title as the tip again.
   void ClearPairWarning();
 
@@ -121,7 +121,7 @@ class TfrmMain : private autorun::PairHost {
   // Ends the run when a stop came during its pair; true when the run goes on.
   bool RunGoesOn(autorun::PairState::Next next);
   // The run's pair sends and shows through the window (autorun/run_pair.h).
-  service::RequestResult SendPairRequest(service::RequestKind kind) override;
+  request::RequestResult SendPairRequest(request::RequestKind kind) override;
   void ShowLastUpdate(const AnsiString& text) override;
   TDateTime LocalTime() override;
 
@@ -158,7 +158,7 @@ class TfrmMain : private autorun::PairHost {
   void cmdManualSetClick();
   void cmdManualGetClick();
   // Sends one request, saying meanwhile that it waits, and shows what it came to.
-  service::RequestResult RunRequest(service::RequestKind kind, const AnsiString& CheckURL,
+  request::RequestResult RunRequest(request::RequestKind kind, const AnsiString& CheckURL,
                                     const AnsiString& UserName);
   // Takes the two boxes into UserData and answers missing input; true when both are given.
   bool TakeRequestInput();
@@ -186,7 +186,7 @@ class TfrmMain : private autorun::PairHost {
   // The icon shows that the last pair failed.
   bool PairWarning = false;
   // Tests shorten it so that a silent server ends a request quickly.
-  int RequestTimeOut = service::kRequestTimeOut;
+  int RequestTimeOut = request::kRequestTimeOut;
 };
 
 }  // namespace tolvane

@@ -129,7 +129,7 @@ bool TfrmMain::RunGoesOn(autorun::PairState::Next next) {
   return next == PairNext::GoOn;
 }
 
-service::RequestResult TfrmMain::SendPairRequest(service::RequestKind kind) {
+request::RequestResult TfrmMain::SendPairRequest(request::RequestKind kind) {
   return RunRequest(kind, UserData.CheckURL, UserData.UserName);
 }
 

@@ -5,18 +5,18 @@
 
 namespace tolvane {
 
-using service::RequestKind;
+using request::RequestKind;
 
 // The window only shows what the request came to. While it waits, the status box says so:
 // the text of an earlier request would read as this one's. A request that the window itself
 // ended (中止, a close) came to nothing, and says that instead of a network error.
-service::RequestResult TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
+request::RequestResult TfrmMain::RunRequest(RequestKind kind, const AnsiString& CheckURL,
                                             const AnsiString& UserName) {
   const bool sending = !RequestWaits();
   if (sending) txtStatus.SetText(texts::kWaitingForReply);
   const std::stop_token stop = Application.MessageWait().StopToken();
-  service::RequestResult result = Requests.Send(kind, CheckURL, UserName, RequestTimeOut);
-  if (sending && stop.stop_requested()) result = service::StoppedResult();
+  request::RequestResult result = Requests.Send(kind, CheckURL, UserName, RequestTimeOut);
+  if (sending && stop.stop_requested()) result = request::StoppedResult();
   txtStatus.SetText(result.status);
   if (result.address) txtIPAddress.SetText(*result.address);
   return result;

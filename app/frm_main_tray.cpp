@@ -31,7 +31,7 @@ void TfrmMain::RefreshTrayTip() {
   Application.ShellNotifyIcon(NotifyIconMessage::Modify, TrayIconData);
 }
 
-void TfrmMain::ShowPairOutcome(const service::RequestResult* failed) {
+void TfrmMain::ShowPairOutcome(const request::RequestResult* failed) {
   if (failed == nullptr) {
     ClearPairWarning();
     return;

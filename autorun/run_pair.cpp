@@ -8,8 +8,8 @@
 
 namespace tolvane::autorun {
 
-using service::RequestKind;
-using service::RequestResult;
+using request::RequestKind;
+using request::RequestResult;
 
 PairState::Next SendPair(PairState& pair, PairHost& host) {
   pair.BeginSending();

@@ -15,11 +15,11 @@ class PairHost {
  public:
   virtual ~PairHost() = default;
   // Sends one request of the pair and shows what it came to.
-  virtual service::RequestResult SendPairRequest(service::RequestKind kind) = 0;
+  virtual request::RequestResult SendPairRequest(request::RequestKind kind) = 0;
   // Shows the time of the last pair sent, whatever it came to.
   virtual void ShowLastUpdate(const AnsiString& text) = 0;
   // After a pair that lets the run go on: the request that failed, null when both succeeded.
-  virtual void ShowPairOutcome(const service::RequestResult* failed) = 0;
+  virtual void ShowPairOutcome(const request::RequestResult* failed) = 0;
   // The local time now.
   virtual TDateTime LocalTime() = 0;
 };

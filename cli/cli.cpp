@@ -115,11 +115,11 @@ bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& c
   return missing == nullptr;
 }
 
-int ReportResult(const service::RequestResult& result, CliContext& context, const char* request) {
+int ReportResult(const request::RequestResult& result, CliContext& context, const char* which) {
   if (result.Succeeded()) return kExitSuccess;
   Output& line = Complain(context);
-  if (request != nullptr) line << request << ": ";
-  if (result.outcome == service::RequestOutcome::Failure) {
+  if (which != nullptr) line << which << ": ";
+  if (result.outcome == request::RequestOutcome::Failure) {
     line << texts::kCliFailureStatus << result.statusCode << '\n';
     return kExitFailureStatus;
   }

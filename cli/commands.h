@@ -38,10 +38,10 @@ Output& Complain(CliContext& context);
 bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist, CliContext& context);
 
 // Says on stderr, in one line, why a request did not succeed: the status the service
-// answered with, or the window's NG text and the cause. request, when given, names which
+// answered with, or the window's NG text and the cause. which, when given, names which
 // request of a pair it was. Returns the exit status of the result.
-int ReportResult(const service::RequestResult& result, CliContext& context,
-                 const char* request = nullptr);
+int ReportResult(const request::RequestResult& result, CliContext& context,
+                 const char* which = nullptr);
 
 // Reads the values of the settings file into data: an empty file's when the file need not
 // be read (mustLoad false and no --config). False, after saying why, as LoadSettingsFile.

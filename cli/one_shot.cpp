@@ -7,7 +7,7 @@ namespace tolvane::cli {
 
 namespace {
 
-using service::RequestKind;
+using request::RequestKind;
 
 struct Invocation {
   RequestKind kind = RequestKind::Set;
@@ -71,7 +71,7 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
     return kExitUsage;
 
   ServiceClient client(context.wait, data.Transport);
-  const service::RequestResult result = client.Send(call->kind, data.CheckURL, data.UserName);
+  const request::RequestResult result = client.Send(call->kind, data.CheckURL, data.UserName);
   if (!result.Succeeded()) return ReportResult(result, context);
   const auto shown = [&context](const AnsiString& text) {
     const std::string utf8 = ToUtf8(text);

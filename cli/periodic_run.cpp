@@ -15,7 +15,7 @@ namespace tolvane::cli {
 
 namespace {
 
-using service::RequestKind;
+using request::RequestKind;
 
 // One line of output: control characters of a reply would break it.
 AnsiString OnOneLine(const AnsiString& text) {
@@ -35,8 +35,8 @@ class CliPairHost final : public autorun::PairHost {
   CliPairHost(CliContext& context, const tyUserData& data, autorun::PairState& pair)
       : context_(context), data_(data), pair_(pair), client_(context.wait, data.Transport) {}
 
-  service::RequestResult SendPairRequest(RequestKind kind) override {
-    const service::RequestResult result = client_.Send(kind, data_.CheckURL, data_.UserName);
+  request::RequestResult SendPairRequest(RequestKind kind) override {
+    const request::RequestResult result = client_.Send(kind, data_.CheckURL, data_.UserName);
     status_ = result.status;
     if (result.address) address_ = *result.address;
     if (stop_.stop_requested()) {
@@ -53,7 +53,7 @@ class CliPairHost final : public autorun::PairHost {
   }
 
   // Each failed request has said why as it ended.
-  void ShowPairOutcome(const service::RequestResult*) override {}
+  void ShowPairOutcome(const request::RequestResult*) override {}
 
   TDateTime LocalTime() override { return context_.clock(); }
 

@@ -14,14 +14,14 @@ class ServiceClient {
  public:
   ServiceClient(TMessageWait& wait, const TransportSettings& transport);
 
-  service::RequestResult Send(service::RequestKind kind, const AnsiString& checkURL,
+  request::RequestResult Send(request::RequestKind kind, const AnsiString& checkURL,
                               const AnsiString& userName) {
     return requests_.Send(kind, checkURL, userName);
   }
 
  private:
   TNMHTTP http_;
-  service::RequestClient requests_{http_};
+  request::RequestClient requests_{http_};
 };
 
 // Text of the program or the service in UTF-8; bytes that are not code page 932 are passed

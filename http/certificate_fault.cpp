@@ -1,3 +1,4 @@
+// The one English wording of each reason a server's certificate did not verify.
 #include "http/certificate_fault.h"
 
 namespace tolvane::http {

@@ -1,3 +1,4 @@
+// Why a server's certificate did not verify, in words shared by both systems' TLS sessions.
 #pragma once
 
 #include <string>

@@ -1,3 +1,5 @@
+// The errors of the HTTP client: an exchange that came to no outcome, and a certificate
+// that did not verify.
 #pragma once
 
 #include "text/exceptions.h"

@@ -1,3 +1,5 @@
+// A TCP connection of the client, made once for both systems over socket_system.h: one
+// deadline, a stop that ends every wait, each of a host's addresses tried in turn.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The per-system half of the client's sockets: open, connect, wait, send and receive once.
 #pragma once
 
 #include <cstddef>

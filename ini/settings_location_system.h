@@ -1,8 +1,7 @@
-#pragma once
-
 // The questions the choice of the settings file asks of the system, one implementation per
 // system (settings_location_posix.cpp, settings_location_win32.cpp); the choice itself is
 // made of them once, in settings_location.cpp.
+#pragma once
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "text/cp932.h"
 #include "text/strings.h"
 
-namespace tolvane::service {
+namespace tolvane::request {
 namespace {
 
 bool IsFieldBreak(char c) { return c == ',' || c == '\r' || c == '\n'; }
@@ -56,4 +56,4 @@ AnsiString AddressText(const AnsiString& statusText) {
   return fields.size() == 2 ? rtl::Trim(fields.front()) : AnsiString();
 }
 
-}  // namespace tolvane::service
+}  // namespace tolvane::request

@@ -5,7 +5,7 @@
 
 #include "text/ansi_string.h"
 
-namespace tolvane::service {
+namespace tolvane::request {
 
 // The fields of a get reply. Outside quotes, commas, CR and LF end a field and runs of
 // them are skipped; an apostrophe or double quotation mark opens a stretch that only the
@@ -20,4 +20,4 @@ AnsiString StatusText(const AnsiString& body);
 // splits into exactly two fields; otherwise empty.
 AnsiString AddressText(const AnsiString& statusText);
 
-}  // namespace tolvane::service
+}  // namespace tolvane::request

@@ -5,7 +5,7 @@
 #include "resources/texts.h"
 #include "text/strings.h"
 
-namespace tolvane::service {
+namespace tolvane::request {
 
 AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
                           const AnsiString& userName) {
@@ -43,4 +43,4 @@ RequestResult StoppedResult() {
   return result;
 }
 
-}  // namespace tolvane::service
+}  // namespace tolvane::request

@@ -7,7 +7,7 @@
 #include "http/nmhttp.h"
 #include "text/ansi_string.h"
 
-namespace tolvane::service {
+namespace tolvane::request {
 
 enum class RequestKind { Set, Get };
 
@@ -58,4 +58,4 @@ RequestResult ErrorResult(AnsiString cause, ErrorKind kind = ErrorKind::Transpor
 // error, nothing was learnt, and the status says that it was stopped.
 RequestResult StoppedResult();
 
-}  // namespace tolvane::service
+}  // namespace tolvane::request

@@ -5,7 +5,7 @@
 
 #include "http/http_error.h"
 
-namespace tolvane::service {
+namespace tolvane::request {
 
 namespace {
 
@@ -15,10 +15,16 @@ constexpr std::int16_t kFailure = 1;
 
 }  // namespace
 
+// Every client's outcome events reach these two handlers, by the names the window's design
+// gives them; there is only a GET, so each takes its command as it comes.
 RequestClient::RequestClient(TNMHTTP& http) : http_(http) {
-  http_.OnSuccess = [this](CmdType) { httpResult_ = kSuccess; };
-  http_.OnFailure = [this](CmdType) { httpResult_ = kFailure; };
+  http_.OnSuccess = [this](CmdType Cmd) { NMHTTP1Success(Cmd); };
+  http_.OnFailure = [this](CmdType Cmd) { NMHTTP1Failure(Cmd); };
 }
+
+void RequestClient::NMHTTP1Success(CmdType) { httpResult_ = kSuccess; }
+
+void RequestClient::NMHTTP1Failure(CmdType) { httpResult_ = kFailure; }
 
 // The client may outlive this: its events must not reach a result that is gone.
 RequestClient::~RequestClient() {
@@ -47,4 +53,4 @@ RequestResult RequestClient::Send(RequestKind kind, const AnsiString& checkURL,
   return AnsweredResult(kind, httpResult_ == kSuccess, http_.StatusCode(), http_.Body);
 }
 
-}  // namespace tolvane::service
+}  // namespace tolvane::request

@@ -7,7 +7,7 @@
 #include "http/nmhttp.h"
 #include "request/request.h"
 
-namespace tolvane::service {
+namespace tolvane::request {
 
 // Sends requests on one HTTP client, whose outcome events it binds for as long as it lives.
 // The client keeps its transport settings; the window and tolvane-cli set them.
@@ -28,8 +28,12 @@ class RequestClient {
   std::int16_t HttpResult() const { return httpResult_; }
 
  private:
+  // The outcome events of the client: set HttpResult to 0 or 1.
+  void NMHTTP1Success(CmdType Cmd);
+  void NMHTTP1Failure(CmdType Cmd);
+
   TNMHTTP& http_;
   std::int16_t httpResult_ = 0;
 };
 
-}  // namespace tolvane::service
+}  // namespace tolvane::request

@@ -6,11 +6,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tolvane;
   const AnsiString body(fuzz::TextOf(data, size));
-  const AnsiString status = service::StatusText(body);
+  const AnsiString status = request::StatusText(body);
   FUZZ_CHECK(status.find('\0') == AnsiString::npos && body.starts_with(status));
 
   std::size_t searchFrom = 0;
-  for (const AnsiString& field : service::SplitReplyFields(status)) {
+  for (const AnsiString& field : request::SplitReplyFields(status)) {
     FUZZ_CHECK(!field.empty());
     const char first = field.front();
     FUZZ_CHECK(first != ',' && first != '\r' && first != '\n');
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     searchFrom = at + field.size();
   }
 
-  const AnsiString address = service::AddressText(status);
+  const AnsiString address = request::AddressText(status);
   FUZZ_CHECK(address.empty() || (static_cast<unsigned char>(address.front()) > ' ' &&
                                  static_cast<unsigned char>(address.back()) > ' '));
   return 0;

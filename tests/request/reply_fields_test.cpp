@@ -9,7 +9,7 @@
 
 #include "text/cp932.h"
 
-namespace tolvane::service {
+namespace tolvane::request {
 namespace {
 
 using namespace std::string_literals;
@@ -115,4 +115,4 @@ TEST(Address, EmptyWhenTheBodyHadNothingBeforeItsNul) {
 }
 
 }  // namespace
-}  // namespace tolvane::service
+}  // namespace tolvane::request

@@ -12,7 +12,7 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
 
-namespace tolvane::service {
+namespace tolvane::request {
 namespace {
 
 using test::LoopbackServer;
@@ -115,4 +115,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.title); });
 
 }  // namespace
-}  // namespace tolvane::service
+}  // namespace tolvane::request
