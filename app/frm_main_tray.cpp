@@ -3,7 +3,7 @@
 
 #include "app/frm_main.h"
 #include "app/tray_tip.h"
-#include "request/request.h"
+#include "request/both_families.h"
 
 namespace tolvane {
 
@@ -38,7 +38,7 @@ void TfrmMain::ShowPairOutcome(const request::RequestResult* failed) {
   }
   PairWarning = true;
   TrayIconData.hIcon = Application.WarningIcon();
-  const AnsiString tip = TrayTipText(failed->status);
+  const AnsiString tip = TrayTipText(request::FailureText(*failed));
   std::memcpy(TrayIconData.szTip, tip.data(), tip.size());
   TrayIconData.szTip[tip.size()] = '\0';
   Application.ShellNotifyIcon(NotifyIconMessage::Modify, TrayIconData);

@@ -9,6 +9,7 @@
 #include "resources/texts.h"
 #include "settings/settings_values.h"
 #include "text/cp932.h"
+#include "text/strings.h"
 
 namespace tolvane::cli {
 
@@ -113,6 +114,14 @@ bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& c
   if (missing != nullptr)
     Complain(context) << missing << config.value_or(context.settingsFile) << '\n';
   return missing == nullptr;
+}
+
+AnsiString OnOneLine(const AnsiString& text) {
+  AnsiString line = rtl::Trim(text);
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
+  return line;
 }
 
 int ReportResult(const request::RequestResult& result, CliContext& context, const char* which) {

@@ -43,6 +43,10 @@ bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist, C
 int ReportResult(const request::RequestResult& result, CliContext& context,
                  const char* which = nullptr);
 
+// Text of a reply for a line of its own: trimmed, control characters made spaces, as they
+// would break the line.
+AnsiString OnOneLine(const AnsiString& text);
+
 // Reads the values of the settings file into data: an empty file's when the file need not
 // be read (mustLoad false and no --config). False, after saying why, as LoadSettingsFile.
 bool ReadSettings(const std::optional<std::string>& config, bool mustLoad, tyUserData& data,
@@ -51,7 +55,7 @@ bool ReadSettings(const std::optional<std::string>& config, bool mustLoad, tyUse
 // when code page 932 cannot hold it.
 bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliContext& context);
 // Replaces data's transport settings by the options' (--ca-file, --family) where given;
-// false, after saying why, when the family is none of ipv4, ipv6 and any or the file name
+// false, after saying why, when the family is none of ipv4, ipv6, both and any or the file name
 // is not code page 932.
 bool TakeTransport(const std::optional<std::string>& caFile,
                    const std::optional<std::string>& family, tyUserData& data, CliContext& context);

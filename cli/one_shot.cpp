@@ -1,6 +1,9 @@
 // tolvane-cli set and get: one request, its outcome on the output and as the exit status.
+#include <algorithm>
+
 #include "cli/commands.h"
 #include "cli/service_client.h"
+#include "request/both_families.h"
 #include "resources/texts.h"
 
 namespace tolvane::cli {
@@ -55,6 +58,39 @@ void PrintLine(Output& out, const std::string& text) {
   if (!text.ends_with('\n')) out << '\n';
 }
 
+// Prints what one request came to and returns its exit status. With a family (a request over
+// both), the line starts with it and holds, on one line, the reply or the address, or for a
+// failure the window's status text; stderr names the family too.
+int ShowResult(const Invocation& call, const request::RequestResult& result, const char* family,
+               CliContext& context) {
+  const auto shown = [&context](const AnsiString& text) {
+    const std::string utf8 = ToUtf8(text);
+    return context.outIsTerminal ? EscapeControls(utf8) : utf8;
+  };
+  const auto print = [&](const AnsiString& text) {
+    if (family == nullptr) {
+      PrintLine(context.out, shown(text));
+    } else {
+      context.out << family << '\t' << shown(OnOneLine(text)) << '\n';
+    }
+  };
+  const bool showAddress = call.kind == RequestKind::Get && !call.reply;
+  if (!result.Succeeded()) {
+    if (family != nullptr) print(result.status);
+    return ReportResult(result, context, family);
+  }
+  // A script must never take an empty line for an address: a reply without one is said.
+  if (showAddress && result.address.value_or("").empty()) {
+    if (family != nullptr) print(result.status);
+    Output& line = Complain(context);
+    if (family != nullptr) line << family << ": ";
+    line << texts::kCliNoAddress << '"' << EscapeControls(ToUtf8(result.status), false) << "\"\n";
+    return kExitNoAddress;
+  }
+  print(showAddress ? *result.address : result.status);
+  return kExitSuccess;
+}
+
 }  // namespace
 
 int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
@@ -72,20 +108,13 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
 
   ServiceClient client(context.wait, data.Transport);
   const request::RequestResult result = client.Send(call->kind, data.CheckURL, data.UserName);
-  if (!result.Succeeded()) return ReportResult(result, context);
-  const auto shown = [&context](const AnsiString& text) {
-    const std::string utf8 = ToUtf8(text);
-    return context.outIsTerminal ? EscapeControls(utf8) : utf8;
-  };
-  // A script must never take an empty line for an address: a reply without one is said.
-  if (call->kind == RequestKind::Get && !call->reply && result.address.value_or("").empty()) {
-    Complain(context) << texts::kCliNoAddress << '"' << EscapeControls(ToUtf8(result.status), false)
-                      << "\"\n";
-    return kExitNoAddress;
+  if (result.families.empty()) return ShowResult(*call, result, nullptr, context);
+  int worst = kExitSuccess;
+  for (const request::FamilyResult& each : result.families) {
+    worst =
+        std::max(worst, ShowResult(*call, each.result, request::FamilyName(each.family), context));
   }
-  const bool showAddress = call->kind == RequestKind::Get && !call->reply;
-  PrintLine(context.out, shown(showAddress ? *result.address : result.status));
-  return kExitSuccess;
+  return worst;
 }
 
 }  // namespace tolvane::cli

@@ -6,6 +6,7 @@
 #include "autorun/tick.h"
 #include "cli/commands.h"
 #include "cli/service_client.h"
+#include "request/both_families.h"
 #include "resources/texts.h"
 #include "text/cp932.h"
 #include "text/int_conversion.h"
@@ -16,15 +17,6 @@ namespace tolvane::cli {
 namespace {
 
 using request::RequestKind;
-
-// One line of output: control characters of a reply would break it.
-AnsiString OnOneLine(const AnsiString& text) {
-  AnsiString line = rtl::Trim(text);
-  for (char& c : line) {
-    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
-  }
-  return line;
-}
 
 // A run's pair on the command line. What the window's status and address boxes would show:
 // each request changes them as it changes the boxes, and a request that fails also says why
@@ -37,19 +29,35 @@ class CliPairHost final : public autorun::PairHost {
 
   request::RequestResult SendPairRequest(RequestKind kind) override {
     const request::RequestResult result = client_.Send(kind, data_.CheckURL, data_.UserName);
+    const char* request = kind == RequestKind::Set ? "set" : "get";
     status_ = result.status;
     if (result.address) address_ = *result.address;
+    for (const request::FamilyResult& each : result.families) {
+      familyStatus_[each.family == AddressFamily::IPv6] = each.result.status;
+    }
     if (stop_.stop_requested()) {
       pair_.Close();
-    } else if (!result.Succeeded()) {
-      ReportResult(result, context_, kind == RequestKind::Set ? "set" : "get");
+    } else if (result.families.empty()) {
+      ReportResult(result, context_, request);
+    } else {
+      for (const request::FamilyResult& each : result.families) {
+        const std::string which = request + std::string(": ") + request::FamilyName(each.family);
+        ReportResult(each.result, context_, which.c_str());
+      }
     }
     return result;
   }
 
+  // Over both families, one line for each: the time, the family, its status and address.
   void ShowLastUpdate(const AnsiString& text) override {
-    context_.out << ToUtf8(text) << '\t' << ToUtf8(OnOneLine(status_)) << '\t'
-                 << ToUtf8(OnOneLine(address_)) << '\n';
+    if (data_.Transport.family != AddressFamily::Both) {
+      PrintRunLine(text, nullptr, status_, address_);
+      return;
+    }
+    for (const AddressFamily family : {AddressFamily::IPv4, AddressFamily::IPv6}) {
+      PrintRunLine(text, request::FamilyName(family), familyStatus_[family == AddressFamily::IPv6],
+                   client_.FamilyAddress(family));
+    }
   }
 
   // Each failed request has said why as it ended.
@@ -58,12 +66,20 @@ class CliPairHost final : public autorun::PairHost {
   TDateTime LocalTime() override { return context_.clock(); }
 
  private:
+  void PrintRunLine(const AnsiString& time, const char* family, const AnsiString& status,
+                    const AnsiString& address) {
+    context_.out << ToUtf8(time) << '\t';
+    if (family != nullptr) context_.out << family << '\t';
+    context_.out << ToUtf8(OnOneLine(status)) << '\t' << ToUtf8(OnOneLine(address)) << '\n';
+  }
+
   CliContext& context_;
   const tyUserData& data_;
   autorun::PairState& pair_;
   ServiceClient client_;
   const std::stop_token stop_ = context_.wait.StopToken();
   AnsiString status_, address_;
+  AnsiString familyStatus_[2];  // IPv4's, IPv6's
 };
 
 }  // namespace

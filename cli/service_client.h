@@ -18,6 +18,10 @@ class ServiceClient {
                               const AnsiString& userName) {
     return requests_.Send(kind, checkURL, userName);
   }
+  // With both families: each family's address as its last get left it.
+  const AnsiString& FamilyAddress(AddressFamily family) const {
+    return requests_.FamilyAddress(family);
+  }
 
  private:
   TNMHTTP http_;

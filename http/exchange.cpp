@@ -98,9 +98,7 @@ std::vector<SocketAddress> OfFamily(const std::vector<SocketAddress>& addresses,
 }
 
 HttpReply Exchange(const HttpUrl& url, const ExchangeLimits& limits) {
-  // An address written in the URL is the one meant, whatever the family setting says.
-  const bool literal = url.host.find(':') != std::string::npos ||
-                       url.host.find_first_not_of("0123456789.") == std::string::npos;
+  const bool literal = LiteralFamily(url.host).has_value();
   std::unique_ptr<TlsSession> session;
   if (url.secure) session = TlsSession::Start({url.host, limits.transport.caFile});
   const auto found = LookupHost(url.host, url.port, limits.deadline, limits.stop);

@@ -70,7 +70,10 @@ void TNMHTTP::Get(const AnsiString& url) {
   if (busy_) throw EHttpError("Another request is in progress");
   const auto target = http::ParseUrl(url, kHttpPort);
   if (Transport.family == AddressFamily::Invalid) {
-    throw EHttpError("The address family in the settings is none of ipv4, ipv6 and any");
+    throw EHttpError("The address family in the settings is none of ipv4, ipv6, both and any");
+  }
+  if (Transport.family == AddressFamily::Both) {
+    throw EHttpError("One exchange goes over one address family, not both");
   }
   const http::ExchangeLimits limits{
       std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeOut), kMaxBodyBytes,

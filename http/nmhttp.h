@@ -50,6 +50,8 @@ class TNMHTTP {
   // The status of the last exchange that was answered; 0 before any.
   int StatusCode() const { return statusCode_; }
   bool Busy() const { return busy_; }
+  // What a stop of the request about to be made, or of the one in progress, requests.
+  std::stop_token StopToken() const { return wait_.StopToken(); }
 
   // Most bytes of a reply body held; a longer body ends the exchange with an error.
   static constexpr std::size_t kMaxBodyBytes = 1 << 20;

@@ -10,6 +10,9 @@ enum class AddressFamily {
   IPv4,  // only IPv4 addresses, as the address is registered
   IPv6,  // only IPv6 addresses
   Any,   // every address, in the system's order
+  // IPv4 and then IPv6: the program sends each request once over each. One exchange goes
+  // over one family, so the HTTP client refuses it.
+  Both,
   // A settings value that names none of them: a request refuses it instead of guessing.
   Invalid,
 };

@@ -108,6 +108,12 @@ std::string BracketedHost(const HttpUrl& url) {
 
 }  // namespace
 
+std::optional<AddressFamily> LiteralFamily(std::string_view host) {
+  if (host.find(':') != std::string_view::npos) return AddressFamily::IPv6;
+  if (host.find_first_not_of("0123456789.") == std::string_view::npos) return AddressFamily::IPv4;
+  return std::nullopt;
+}
+
 HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
   if (std::any_of(url.begin(), url.end(), IsControlByte)) {
     throw EHttpError("URL holds a control character");

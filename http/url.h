@@ -1,9 +1,11 @@
 // The URLs the client takes: http and https, with their host, port, target and credentials.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "http/transport_settings.h"
 #include "text/ansi_string.h"
 
 namespace tolvane::http {
@@ -32,6 +34,10 @@ struct HttpUrl {
 // let the URL add header lines of its own. An error text shows the URL only as
 // UrlForMessage gives it.
 HttpUrl ParseUrl(const AnsiString& url, int defaultPort = 80);
+
+// The family of a host written as an address ("192.0.2.7", "2001:db8::7"); nothing for a
+// name. Such an address is the one meant, whatever the family setting says.
+std::optional<AddressFamily> LiteralFamily(std::string_view host);
 
 // The URL as a message may show it: a password in it reads "***" ("http://user:***@host/").
 // Whatever stands before the last "@" ahead of the query counts as credentials, so that no

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "http/nmhttp.h"
 #include "text/ansi_string.h"
@@ -24,8 +25,11 @@ enum class RequestOutcome {
   Error,    // the exchange did not come to an outcome (network, time-out, refusal)
 };
 
+struct FamilyResult;
+
 // What a request came to, and what the window and the command line show of it. Both only
-// show this: AnsweredResult and ErrorResult alone decide what a reply shows.
+// show this: AnsweredResult and ErrorResult alone decide what a reply shows, and
+// JoinedResult what a request sent over both families shows.
 struct RequestResult {
   RequestOutcome outcome = RequestOutcome::Error;
   int statusCode = 0;  // of an answered request
@@ -36,8 +40,16 @@ struct RequestResult {
   std::optional<AnsiString> address;
   // What stopped an exchange that ended in an error, in the client's words (English).
   AnsiString cause;
+  // A request sent over both families: what it came to over each, IPv4 first. The fields
+  // above then join the two.
+  std::vector<FamilyResult> families;
 
   bool Succeeded() const { return outcome == RequestOutcome::Success; }
+};
+
+struct FamilyResult {
+  AddressFamily family = AddressFamily::IPv4;
+  RequestResult result;
 };
 
 // The result of an exchange that came to an outcome. A failure status is shown as one, so

@@ -2,8 +2,10 @@
 #include "request/request_client.h"
 
 #include <exception>
+#include <optional>
 
 #include "http/http_error.h"
+#include "http/url.h"
 
 namespace tolvane::request {
 
@@ -35,6 +37,40 @@ RequestClient::~RequestClient() {
 RequestResult RequestClient::Send(RequestKind kind, const AnsiString& checkURL,
                                   const AnsiString& userName, int timeOut) {
   if (http_.Busy()) return ErrorResult("another request is in progress");
+  if (http_.Transport.family != AddressFamily::Both) {
+    return SendOnce(kind, checkURL, userName, timeOut);
+  }
+  const std::stop_token stop = http_.StopToken();
+  RequestResult ipv4 = SendOver(AddressFamily::IPv4, kind, checkURL, userName, timeOut);
+  RequestResult ipv6 = stop.stop_requested()
+                           ? StoppedResult()
+                           : SendOver(AddressFamily::IPv6, kind, checkURL, userName, timeOut);
+  return both_.Join(std::move(ipv4), std::move(ipv6));
+}
+
+// An address written in the URL belongs to one family: the other cannot reach it, and is
+// told so at once rather than sent to the same address twice.
+RequestResult RequestClient::SendOver(AddressFamily family, RequestKind kind,
+                                      const AnsiString& checkURL, const AnsiString& userName,
+                                      int timeOut) {
+  std::optional<AddressFamily> literal;
+  try {
+    literal = http::LiteralFamily(http::ParseUrl(checkURL).host);
+  } catch (const EHttpError&) {
+    // The exchange says what is wrong with the URL.
+  }
+  if (literal && *literal != family) {
+    return ErrorResult(std::string("The URL names an ") + FamilyName(*literal) +
+                       " address, which " + FamilyName(family) + " cannot reach");
+  }
+  http_.Transport.family = family;
+  RequestResult result = SendOnce(kind, checkURL, userName, timeOut);
+  http_.Transport.family = AddressFamily::Both;
+  return result;
+}
+
+RequestResult RequestClient::SendOnce(RequestKind kind, const AnsiString& checkURL,
+                                      const AnsiString& userName, int timeOut) {
   const AnsiString address = RequestAddress(checkURL, kind, userName);
   httpResult_ = kPending;
   http_.TimeOut = timeOut;

@@ -64,6 +64,10 @@ const char kUnholdableParam[] = "使用できない文字が含まれていま�
 const char kNotRegistered[] = "登録されていません";
 const char kWaitingForReply[] = "通信中…";
 const char kRequestStopped[] = "中止しました";
+const char kIPv4[] = "IPv4";
+const char kIPv6[] = "IPv6";
+const char kFamilyLabelEnd[] = ": ";
+const char kFamilySeparator[] = " | ";
 const char kAlreadyRunning[] =
     "同じ設定ファイルの Tolvane が既に起動しているため、そちらを前面に出しました。"
     "このたびの起動で指定された値は使われません。起動中の Tolvane はそれまでの設定のまま動きます";
@@ -89,12 +93,13 @@ const char kCliUsage[] =
     "installed or when the programs' folder may not be written, else beside the programs),\n"
     "or FILE.\n"
 #endif
-    "CONNECTION: --family ipv4|ipv6|any (the host's addresses to use; ipv4 unless the\n"
-    "settings say AddressFamily=) and --ca-file FILE (PEM certificates trusted for https\n"
-    "besides the system's, as the settings' CAFile=).\n"
+    "CONNECTION: --family ipv4|ipv6|both|any (the host's addresses to use; ipv4 unless\n"
+    "the settings say AddressFamily=; both sends every request over IPv4 and then over\n"
+    "IPv6 and prints one line per family, the family first) and --ca-file FILE (PEM\n"
+    "certificates trusted for https besides the system's, as the settings' CAFile=).\n"
     "Exit status: 0 success, 1 the service answered with a failure status, 2 the service\n"
     "could not be reached (or its certificate did not verify), 3 get's reply holds no\n"
-    "address, 64 bad usage.\n";
+    "address, 64 bad usage; over both families, the higher of the two.\n";
 const char kCliPrefix[] = "tolvane-cli: ";
 const char kCliFailureStatus[] = "the service answered with HTTP status ";
 const char kCliNotCp932[] = "not representable in code page 932: ";
@@ -106,7 +111,7 @@ const char kCliNoCommand[] = "no command given";
 const char kCliUnknownCommand[] = "unknown command: ";
 const char kCliUnknownOption[] = "unknown option: ";
 const char kCliNeedsValue[] = " needs a value";
-const char kCliBadFamily[] = "--family takes ipv4, ipv6 or any, not ";
+const char kCliBadFamily[] = "--family takes ipv4, ipv6, both or any, not ";
 const char kCliNoAddress[] = "the reply holds no address (one line ADDRESS,... was expected): ";
 
 }  // namespace tolvane::texts

@@ -75,6 +75,12 @@ extern const char kNotRegistered[];
 // The status box while a request waits for its reply, and after the user ended one.
 extern const char kWaitingForReply[];
 extern const char kRequestStopped[];
+// With both address families, the status and address boxes show each family's text after
+// its name: "IPv4: 203.0.113.7 | IPv6: 2001:db8::7".
+extern const char kIPv4[];
+extern const char kIPv6[];
+extern const char kFamilyLabelEnd[];
+extern const char kFamilySeparator[];
 // A second start for the same settings file, given values of its own.
 extern const char kAlreadyRunning[];
 // Follows the reason why a close could not save.

@@ -34,6 +34,7 @@ std::optional<AddressFamily> ParseAddressFamily(std::string_view text) {
   if (lowered == "ipv4") return AddressFamily::IPv4;
   if (lowered == "ipv6") return AddressFamily::IPv6;
   if (lowered == "any") return AddressFamily::Any;
+  if (lowered == "both") return AddressFamily::Both;
   return std::nullopt;
 }
 

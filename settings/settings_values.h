@@ -11,7 +11,7 @@
 // and the command line alike.
 namespace tolvane::settings {
 
-// "ipv4", "ipv6" or "any", in any case; nothing for another word.
+// "ipv4", "ipv6", "both" or "any", in any case; nothing for another word.
 std::optional<AddressFamily> ParseAddressFamily(std::string_view text);
 
 // Reads the check URL, the user name and the interval (the default interval where the file

@@ -85,7 +85,7 @@ TEST_F(CliHttpsTest, TheFamilyOptionTakesIpv4Ipv6OrAny) {
   const Outcome bad =
       RunWith({"get", "--url", url, "--name", "a", "--family", "ipv5"}, dir / "n.ini");
   EXPECT_EQ(bad.status, kExitUsage);
-  EXPECT_EQ(bad.err, "tolvane-cli: --family takes ipv4, ipv6 or any, not ipv5\n");
+  EXPECT_EQ(bad.err, "tolvane-cli: --family takes ipv4, ipv6, both or any, not ipv5\n");
   // localhost has an IPv4 address only here; the server listens on it.
   const Outcome any =
       RunWith({"get", "--url", url, "--name", "a", "--family=any", "--ca-file", pki.CaFile()},
@@ -98,7 +98,7 @@ TEST_F(CliHttpsTest, AnUnknownFamilyInTheSettingsIsAnError) {
   test::WriteFileBytes(settings, "[System]\r\nAddressFamily=both\r\n");
   const Outcome run = RunWith({"get", "--config", settings, "--url", url, "--name", "a"}, settings);
   EXPECT_EQ(run.status, kExitTransportError);
-  EXPECT_NE(run.err.find("none of ipv4, ipv6 and any"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("none of ipv4, ipv6, both and any"), std::string::npos) << run.err;
 }
 
 }  // namespace

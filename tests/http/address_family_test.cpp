@@ -95,7 +95,7 @@ TEST_F(AddressFamilyTest, AFamilyOfNoNameIsRefusedBeforeAnyExchange) {
       ADD_FAILURE() << "sent to " << url;
     } catch (const EHttpError& error) {
       EXPECT_EQ(std::string(error.what()),
-                "The address family in the settings is none of ipv4, ipv6 and any");
+                "The address family in the settings is none of ipv4, ipv6, both and any");
     }
   }
   EXPECT_TRUE(v4.RequestHeads().empty());
