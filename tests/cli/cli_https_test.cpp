@@ -81,7 +81,7 @@ TEST_F(CliHttpsTest, ACertificateThatDoesNotVerifyShowsItsNgTextAndCause) {
   EXPECT_NE(missing.err.find("Cannot read the CA file"), std::string::npos) << missing.err;
 }
 
-TEST_F(CliHttpsTest, TheFamilyOptionTakesIpv4Ipv6OrAny) {
+TEST_F(CliHttpsTest, TheFamilyOptionTakesIpv4Ipv6BothOrAny) {
   const Outcome bad =
       RunWith({"get", "--url", url, "--name", "a", "--family", "ipv5"}, dir / "n.ini");
   EXPECT_EQ(bad.status, kExitUsage);
@@ -95,7 +95,7 @@ TEST_F(CliHttpsTest, TheFamilyOptionTakesIpv4Ipv6OrAny) {
 
 TEST_F(CliHttpsTest, AnUnknownFamilyInTheSettingsIsAnError) {
   const std::string settings = dir / "tolvane.ini";
-  test::WriteFileBytes(settings, "[System]\r\nAddressFamily=both\r\n");
+  test::WriteFileBytes(settings, "[System]\r\nAddressFamily=dual\r\n");
   const Outcome run = RunWith({"get", "--config", settings, "--url", url, "--name", "a"}, settings);
   EXPECT_EQ(run.status, kExitTransportError);
   EXPECT_NE(run.err.find("none of ipv4, ipv6, both and any"), std::string::npos) << run.err;

@@ -17,6 +17,7 @@
 #include "http/blocking_wait.h"
 #include "http/nmhttp.h"
 #include "resources/texts.h"
+#include "tests/cli/cli_runner.h"
 #include "tests/cli/string_output.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
@@ -28,47 +29,9 @@ namespace {
 using test::LoopbackServer;
 using test::WriteFileBytes;
 
-struct CliRun {
-  int status;
-  std::string out;
-  std::string err;
-  std::optional<std::chrono::milliseconds> tickerPeriod;  // of the ticker made, if any
-};
-
-// A settings file that does not exist unless a test writes it.
-const std::string kSettingsFile = "/nonexistent/tolvane.ini";
 const std::string kUsage = texts::kCliUsage;
 const std::string kNoUrlMessage =
     "tolvane-cli: no check URL: give --url URL or store one in " + kSettingsFile + "\n";
-
-// The minute timer of a periodic run, ticking at once a given number of times.
-class CountedTicker : public Ticker {
- public:
-  explicit CountedTicker(int ticks) : ticks_(ticks) {}
-  bool WaitForTick() override { return ticks_-- > 0; }
-
- private:
-  int ticks_;
-};
-
-CliRun RunWith(const std::vector<std::string>& args,
-               const std::string& settingsFile = kSettingsFile, int ticks = 0) {
-  TBlockingWait wait;
-  StringOutput out, err;
-  std::optional<std::chrono::milliseconds> tickerPeriod;
-  CliContext context{.out = out,
-                     .err = err,
-                     .wait = wait,
-                     .settingsFile = settingsFile,
-                     .makeTicker =
-                         [ticks, &tickerPeriod](std::chrono::milliseconds period) {
-                           tickerPeriod = period;
-                           return std::make_unique<CountedTicker>(ticks);
-                         },
-                     .clock = [] { return TDateTime{2026, 12, 15, 9, 5, 7}; }};
-  const int status = RunCli(args, context);
-  return {status, out.str(), err.str(), tickerPeriod};
-}
 
 struct AnsweredCase {
   const char* title;
