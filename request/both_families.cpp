@@ -26,6 +26,12 @@ AnsiString Labelled(AddressFamily family, const AnsiString& text) {
   return FamilyName(family) + AnsiString(texts::kFamilyLabelEnd) + text;
 }
 
+// A reply's own line end would stand in the middle of the joined line.
+AnsiString WithoutLineEnd(AnsiString text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
 AnsiString BothLabelled(const AnsiString& ipv4, const AnsiString& ipv6) {
   return Labelled(AddressFamily::IPv4, ipv4) + texts::kFamilySeparator +
          Labelled(AddressFamily::IPv6, ipv6);
@@ -43,7 +49,7 @@ RequestResult BothFamilies::Join(RequestResult ipv4, RequestResult ipv6) {
   RequestResult joined;
   joined.outcome = worse.outcome;
   joined.statusCode = worse.statusCode;
-  joined.status = BothLabelled(ipv4.status, ipv6.status);
+  joined.status = BothLabelled(WithoutLineEnd(ipv4.status), WithoutLineEnd(ipv6.status));
   if (ipv4.address || ipv6.address) {
     if (ipv4.address) ipv4Address_ = *ipv4.address;
     if (ipv6.address) ipv6Address_ = *ipv6.address;

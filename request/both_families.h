@@ -16,8 +16,8 @@ class BothFamilies {
  public:
   // The two results as one: it succeeded when both did; otherwise it came to the worse of
   // the two (an error over a failure status). The status box reads "IPv4: <status> | IPv6:
-  // <status>", and when either get changed its family's address, the address box
-  // "IPv4: <address> | IPv6: <address>".
+  // <status>" (each without the reply's own line end), and when either get changed its
+  // family's address, the address box "IPv4: <address> | IPv6: <address>".
   RequestResult Join(RequestResult ipv4, RequestResult ipv6);
 
   // The family's address as its last get left it; empty before any.

@@ -18,8 +18,11 @@ QtEdit::QtEdit(QLineEdit* edit) : WidgetControl(edit), edit_(edit) {}
 
 AnsiString QtEdit::Text() const { return text_.BytesOf(edit_->text().toStdString()); }
 
+// A text the program puts in shows from its start, where a reply says what it is (and over
+// both families, IPv4's part stands); the line would otherwise show its end.
 void QtEdit::SetText(const AnsiString& text) {
   edit_->setText(ShownFromAnsi(text));
+  edit_->setCursorPosition(0);
   text_.Remember(text, edit_->text().toStdString());
 }
 

@@ -76,9 +76,13 @@ void Win32Label::FitText() {
 
 AnsiString Win32Edit::Text() const { return TextBytes(Handle(), text_); }
 
+// A text the program puts in shows from its start, where a reply says what it is (and over
+// both families, IPv4's part stands).
 void Win32Edit::SetText(const AnsiString& text) {
   input_.Accept(ShownFromAnsi(text));
   ShowTextBytes(Handle(), text_, text);
+  SendMessageW(Handle(), EM_SETSEL, 0, 0);
+  SendMessageW(Handle(), EM_SCROLLCARET, 0, 0);
 }
 
 void Win32Edit::Command(WORD code) {

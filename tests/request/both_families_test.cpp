@@ -23,7 +23,7 @@ using test::DualStackName;
 using test::LoopbackServer;
 using Offer = DualStackName::Offer;
 
-const char kAddressFour[] = "HTTP/1.0 200 OK\r\n\r\n203.0.113.7,t";
+const char kAddressFour[] = "HTTP/1.0 200 OK\r\n\r\n203.0.113.7,t\r\n";
 const char kAddressSix[] = "HTTP/1.0 200 OK\r\n\r\n2001:db8::7,t";
 const char kNotFound[] = "HTTP/1.0 404 Not Found\r\n\r\nno such name";
 const AnsiString k404NG =

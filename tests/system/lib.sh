@@ -2,6 +2,16 @@
 # clean-up of every process a test started (each by its own PID).
 set -euo pipefail
 
+# A test that sets dual_stack_name before it sources this runs in a mount namespace of its
+# own, whose /etc/hosts also names dual_stack_name for 127.0.0.1 and ::1: a name of both
+# families, as a dual-stack home's service has, and the machine's own file stays as it is.
+# Where no namespace may be made (not root), the test is skipped (77).
+if [ -n "${dual_stack_name:-}" ] && [ -z "${TOLVANE_HOSTS_NAMESPACE:-}" ]; then
+  { [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; } ||
+    { echo "skipped: no mount namespace for a name of both families"; exit 77; }
+  exec unshare --mount env TOLVANE_HOSTS_NAMESPACE=1 bash "$0" "$@"
+fi
+
 work=$(mktemp -d)
 pids=()
 # Process groups started in a session of their own, ended as a whole by their leader's PID.
@@ -14,6 +24,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+if [ -n "${dual_stack_name:-}" ]; then
+  { cat /etc/hosts; printf '127.0.0.1 %s\n::1 %s\n' "$dual_stack_name" "$dual_stack_name"; } >"$work/hosts"
+  mount --bind "$work/hosts" /etc/hosts
+fi
 
 # Waits up to $2 tenths of a second for the command $1 to succeed.
 wait_for() {
@@ -59,6 +74,8 @@ cgi.assign = (".cgi" => "")
 server.http-parseopts = ("url-normalize" => "disable")
 setenv.add-environment = ("TOLVANE_SERVICE_DB" => "$service_db")
 CONF
+  # listen_ipv6 set: the same port on ::1 too.
+  [ -z "${listen_ipv6:-}" ] || echo "\$SERVER[\"socket\"] == \"[::1]:$1\" { }" >>"$work/lighttpd.conf"
 }
 
 write_apache_conf() {

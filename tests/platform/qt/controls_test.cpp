@@ -38,6 +38,16 @@ TEST_F(Controls, TypedTextIsReadInCodePage932AndUndecodableCharactersBecomeQuest
   EXPECT_EQ(form->Edit("txtInterval").Text(), "ab?c");
 }
 
+// A long reply shows from its start, however far the box was scrolled before.
+TEST_F(Controls, ATextThatTheProgramPutsInShowsFromItsStart) {
+  QLineEdit* status = Find<QLineEdit>(*form, "txtStatus");
+  status->end(false);
+  form->Edit("txtStatus")
+      .SetText("IPv4: OK alice = 203.0.113.7 (IPv4) at 2026-12-18T02:41:57Z" +
+               std::string(200, ' ') + "| IPv6: OK");
+  EXPECT_EQ(status->cursorPosition(), 0);
+}
+
 TEST_F(Controls, EditableBoxesRefuseCharactersThatCodePage932CannotHold) {
   for (const char* name : {"comboCheckURL", "comboUserName", "txtInterval"}) {
     SCOPED_TRACE(name);

@@ -35,6 +35,18 @@ TEST_F(Controls, TypedTextIsReadInCodePage932AndUndecodableCharactersBecomeQuest
   EXPECT_EQ(form->Edit("txtInterval").Text(), "ab?c");
 }
 
+// A long reply shows from its start, however far the box was scrolled before.
+TEST_F(Controls, ATextThatTheProgramPutsInShowsFromItsStart) {
+  const HWND status = Find(*form, "txtStatus");
+  const std::string reply = "IPv4: OK alice = 203.0.113.7 (IPv4) at 2026-12-18T02:41:57Z" +
+                            std::string(200, ' ') + "| IPv6: OK";
+  form->Edit("txtStatus").SetText(reply);
+  SendMessageW(status, EM_SETSEL, reply.size(), reply.size());
+  SendMessageW(status, EM_SCROLLCARET, 0, 0);
+  form->Edit("txtStatus").SetText(reply);
+  EXPECT_EQ(SendMessageW(status, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
 TEST_F(Controls, EditableBoxesRefuseCharactersThatCodePage932CannotHold) {
   for (const char* name : {"comboCheckURL", "comboUserName", "txtInterval"}) {
     SCOPED_TRACE(name);
