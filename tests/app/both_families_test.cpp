@@ -83,6 +83,16 @@ TEST_F(BothFamiliesWindowTest, AFamilyWithoutARouteFailsAtOnceAndWarnsTheIcon) {
   EXPECT_EQ(name_->ipv4().RequestHeads().size(), 2u);
 }
 
+// The window has no control for the family: a close keeps the file's value, both, as it
+// keeps a value that it does not know (as a copy older than both meets it).
+TEST_F(BothFamiliesWindowTest, ACloseKeepsTheFamilyOfTheSettingsFile) {
+  Type("comboUserName", "alice");
+  frmMain_->Form().Close();
+  const std::string text = FileBytes(SettingsFile().string()).value_or("");
+  EXPECT_NE(text.find("AddressFamily=both\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Username=alice\r\n"), std::string::npos) << text;
+}
+
 class StartedUnattendedOverBoth : public BothFamiliesWindowTest {
  protected:
   StartedUnattendedOverBoth()
