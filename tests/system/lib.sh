@@ -5,11 +5,15 @@ set -euo pipefail
 # A test that sets dual_stack_name before it sources this runs in a mount namespace of its
 # own, whose /etc/hosts also names dual_stack_name for 127.0.0.1 and ::1: a name of both
 # families, as a dual-stack home's service has, and the machine's own file stays as it is.
-# Where no namespace may be made (not root), the test is skipped (77).
+# Where no namespace may be made (not root), the test is skipped (77), or with
+# dual_stack_optional set runs without the name (dual_stack_name empty).
 if [ -n "${dual_stack_name:-}" ] && [ -z "${TOLVANE_HOSTS_NAMESPACE:-}" ]; then
-  { [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; } ||
+  if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
+    exec unshare --mount env TOLVANE_HOSTS_NAMESPACE=1 bash "$0" "$@"
+  fi
+  [ -n "${dual_stack_optional:-}" ] ||
     { echo "skipped: no mount namespace for a name of both families"; exit 77; }
-  exec unshare --mount env TOLVANE_HOSTS_NAMESPACE=1 bash "$0" "$@"
+  dual_stack_name=
 fi
 
 work=$(mktemp -d)

@@ -2,10 +2,12 @@
 # Tolvane.exe under Wine on a desktop with a window manager and a notification area,
 # against the registration service on 127.0.0.1: manual Set and Get by clicking, the settings file
 # written at close, the unattended start sending its pair at once over https with only its
-# icon, and tolvane-cli.exe set/get. A screenshot of the window is kept among the artefacts.
+# icon, and tolvane-cli.exe set/get, over both families too (as root: the name of both is
+# made in a mount namespace). A screenshot of the window is kept among the artefacts.
 # Usage: windows_under_wine.sh TOLVANE_EXE TOLVANE_CLI_EXE|- ARTEFACT_DIR WINE_PREFIX
 # The prefix is made on first use and kept between runs; it serves no other tests, since a
 # prefix for windows without a display would not show them here.
+dual_stack_name=dual.test dual_stack_optional=1
 source "$(dirname "$0")/lib.sh"
 program=$1
 cli=$2
@@ -17,7 +19,7 @@ export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winedbg.e
 # characters of the menu bar. (The test's file names are ASCII.)
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
-start_service
+listen_ipv6=1 start_service
 start_desktop
 start_tray
 # What the desktop showed when a step failed.
@@ -128,4 +130,13 @@ out=$(timeout 120 wine "$cli" set --url "$service_url" --name bob </dev/null)
 [[ "$out" == "OK bob = 127.0.0.1 (IPv4) at "* ]] || { echo "cli set printed: $(printf %q "$out")" >&2; exit 1; }
 out=$(timeout 120 wine "$cli" get --url "$service_url" --name bob </dev/null | tr -d '\r')
 [ "$out" = "127.0.0.1" ] || { echo "cli get printed: $(printf %q "$out")" >&2; exit 1; }
+if [ -n "$dual_stack_name" ]; then
+  url=${service_url/127.0.0.1/$dual_stack_name}
+  out=$(timeout 120 wine "$cli" set --url "$url" --name carol --family both </dev/null | tr -d '\r')
+  [[ "$out" == $'IPv4\tOK carol = 127.0.0.1 (IPv4) at '*$'\nIPv6\tOK carol = ::1 (IPv6) at '* ]] ||
+    { echo "cli set over both printed: $(printf %q "$out")" >&2; exit 1; }
+  out=$(timeout 120 wine "$cli" get --url "$url" --name carol --family both </dev/null | tr -d '\r')
+  [ "$out" = $'IPv4\t127.0.0.1\nIPv6\t::1' ] ||
+    { echo "cli get over both printed: $(printf %q "$out")" >&2; exit 1; }
+fi
 echo "Tolvane.exe and tolvane-cli.exe under Wine: ok"
