@@ -310,6 +310,15 @@ start_desktop() {
   wait_for "wmctrl -m" 300 || { cat "$work/openbox.log" >&2; return 1; }
 }
 
+# How many icons Windows programs under Wine have docked in the tray's panel: its children
+# but the tray's own one. (Wine docks them from its own desktop process, so they bear no
+# program name.)
+wine_tray_icons() {
+  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { getline
+                                                                 print ($2 ~ /^child/ ? $1 - 1 : 0)
+                                                                 exit }'
+}
+
 # Starts an XEmbed notification area (trayer) along the bottom edge of the desktop.
 start_tray() {
   trayer --edge bottom --height 32 --tint 0x808080 --transparent true --alpha 0 \
