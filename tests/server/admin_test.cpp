@@ -24,7 +24,7 @@ class AdminTest : public testing::Test {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RunAdmin(args, database_, in, out, err);
+    const int code = RunAdmin(args, {.database = database_}, in, out, err);
     return {code, out.str(), err.str()};
   }
   int Set(const std::string& query, const std::string& from = "192.0.2.7") {
