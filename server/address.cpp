@@ -39,7 +39,10 @@ std::optional<AddressPrefix> ParsePrefix(std::string_view text) {
   if (text.find('%') != std::string_view::npos) return std::nullopt;
   const std::optional<Address> base = ParseAddress(text.substr(0, slash));
   if (!base) return std::nullopt;
-  const int most = base->family == Family::IPv6 ? 128 : 32;
+  // An IPv4 prefix written in IPv6 form (::ffff:a.b.c.d/120) counts its bits after the 96 of
+  // the form.
+  const bool mapped = base->family == Family::IPv4 && text.find(':') < slash;
+  const int most = base->family == Family::IPv6 || mapped ? 128 : 32;
   int bits = most;
   if (slash != std::string_view::npos) {
     const std::string_view length = text.substr(slash + 1);
@@ -47,9 +50,9 @@ std::optional<AddressPrefix> ParsePrefix(std::string_view text) {
         length.find_first_not_of("0123456789") != std::string_view::npos)
       return std::nullopt;
     bits = std::stoi(std::string(length));
-    if (bits > most) return std::nullopt;
+    if (bits > most || (mapped && bits < 96)) return std::nullopt;
   }
-  return AddressPrefix{*base, bits};
+  return AddressPrefix{*base, mapped ? bits - 96 : bits};
 }
 
 bool PrefixHolds(const AddressPrefix& prefix, const Address& address) {
