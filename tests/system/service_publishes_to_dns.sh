@@ -4,9 +4,9 @@
 # set over IPv4 and one over IPv6 answer as the A and the AAAA record, a changed address
 # replaces the A record and leaves the AAAA, and removing the name takes both out. With BIND
 # also: the same address again sends no UPDATE, a wrong key leaves the zone as it was and
-# keeps the record until the mended key publishes it, a Japanese name publishes under its
-# label, a key file that others may read is refused, and a set while named is stopped
-# answers within the bound.
+# keeps the record until the mended key publishes it, publish sends again, a Japanese name
+# publishes under its label, a key file that others may read is refused, and a set while
+# named is stopped answers within the bound.
 # Usage: service_publishes_to_dns.sh PATH_TO_TOLVANE_CLI bind|knot
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/dns_servers.sh"
@@ -81,6 +81,14 @@ if [ "$dns" = bind ]; then
   cp "$work/dns/good.key" "$service_key"
   expect_reply "$(set_from 127.0.0.3 alice)" "; published as alice.$dns_zone"
   expect_answer alice A 127.0.0.3
+
+  # publish sends the name's addresses again, whatever was published.
+  before=$(named_updates)
+  service_admin --config "$service_config" publish alice >"$work/published" ||
+    fail "publish alice: $(cat "$work/published")"
+  [ "$(cat "$work/published")" = $'alice\tIPv4\tpublished as alice.example.test\nalice\tIPv6\tpublished as alice.example.test' ] ||
+    fail "publish printed: $(cat "$work/published")"
+  [ "$(named_updates)" = $((before + 2)) ] || fail "publish sent $(($(named_updates) - before)) UPDATEs"
 
   # A name that is no DNS label publishes under the label the configuration gives it.
   expect_reply "$("$cli" set --url "$service_url" --name 日本語)" "; published as nihongo.$dns_zone"
