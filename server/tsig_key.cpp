@@ -70,6 +70,15 @@ bool IsBase64(std::string_view secret) {
   });
 }
 
+// A word of the file as a message quotes it: on one line, and short.
+std::string Quoted(const std::string& word) {
+  std::string shown = word.substr(0, 40);
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return shown;
+}
+
 TsigKeyOutcome Refused(std::string problem) { return {.key = {}, .problem = std::move(problem)}; }
 
 }  // namespace
@@ -100,7 +109,7 @@ TsigKeyOutcome ParseTsigKey(std::string_view text) {
     const std::string& word = t[i].text;
     std::string& value = word == "algorithm" ? key.algorithm : key.secret;
     if (word != "algorithm" && word != "secret") {
-      return Refused("the key holds an unknown statement: " + word.substr(0, 40));
+      return Refused("the key holds an unknown statement: " + Quoted(word));
     }
     if (!value.empty()) return Refused("the key gives its " + word + " twice");
     value = t[i + 1].text;
@@ -122,7 +131,7 @@ TsigKeyOutcome ParseTsigKey(std::string_view text) {
                    " is too weak: make a key with tsig-keygen -a hmac-sha256");
   }
   if (!named(kStrongAlgorithms)) {
-    return Refused("unknown algorithm " + key.algorithm.substr(0, 40) +
+    return Refused("unknown algorithm " + Quoted(key.algorithm) +
                    " (hmac-sha224, hmac-sha256, hmac-sha384 or hmac-sha512)");
   }
   if (!IsBase64(key.secret)) return Refused("the key's secret is not base64");

@@ -162,7 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "the key clause is not ended with '}'"},
         std::pair{"key \"k\" { algorithm hmac-sha256; algorithm hmac-sha512; };",
                   "the key gives its algorithm twice"},
-        std::pair{"key \"k\" { owner x; };", "the key holds an unknown statement: owner"}),
+        std::pair{"key \"k\" { owner x; };", "the key holds an unknown statement: owner"},
+        // A message stays one line, whatever the file quotes.
+        std::pair{"key \"k\" { \"own\ner\" x; };", "the key holds an unknown statement: own?er"},
+        std::pair{"key \"k\" { algorithm \"a\nb\"; secret \"YWJj\"; };",
+                  "unknown algorithm a?b (hmac-sha224, hmac-sha256, hmac-sha384 or hmac-sha512)"}),
     Label);
 
 TEST(ConfigTest, AKeyAsTsigKeygenWritesItIsRead) {
