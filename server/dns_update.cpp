@@ -132,8 +132,10 @@ UpdateOutcome Send(const DnsPublishing& dns, const RecordList& changes, const st
     }
     return {.applied = true, .reason = {}, .detail = {}};
   }
-  return Failed("no answer", "no answer within " + std::to_string(kPublishBound.count()) + " ms (" +
-                                 what + " to " + Where(dns) + ")");
+  // The wait for another publish, or a truncated answer, used up the bound.
+  return Failed("no answer", "the " + std::to_string(kPublishBound.count()) +
+                                 " ms of a publish ran out before an answer (" + what + " to " +
+                                 Where(dns) + ")");
 }
 
 }  // namespace
