@@ -29,6 +29,8 @@ lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
   fail "lintian: $(cat "$work/lintian.log")"
 dpkg-deb -f "$deb" Depends >"$work/depends"
 grep -q libqt6widgets6 "$work/depends" || fail "Depends: $(cat "$work/depends")"
+# OpenSSL is loaded only for https, so no program's links name it: the package still must.
+grep -q 'libssl3 (>= 3' "$work/depends" || fail "Depends: $(cat "$work/depends")"
 # Qt's way onto a Wayland-only desktop, what opens the help page, and the trust store.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 for package in qt6-wayland xdg-utils ca-certificates; do
