@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include <iterator>
 #include <memory>
 
 #include "http/http_error.h"
@@ -27,16 +28,24 @@ OpenSslLibrary LoadOpenSslLibrary(const char* soname) {
     throw EHttpError(std::string("Cannot start TLS: ") + soname + " cannot be loaded (" +
                      (why != nullptr ? why : "no reason given") + ")" + InstallHint());
   }
-  OpenSslLibrary library;
   // The handle's lookups cover the libraries it depends on: libcrypto's functions too.
-#define TOLVANE_OPENSSL_FIND(name)                                                              \
-  library.name = reinterpret_cast<decltype(&::name)>(dlsym(handle.get(), #name));               \
-  if (library.name == nullptr) {                                                                \
-    throw EHttpError(std::string("Cannot start TLS: ") + soname + " has no function " + #name + \
-                     InstallHint() + " (OpenSSL 3)");                                           \
+#define TOLVANE_OPENSSL_NAME(name) #name,
+  constexpr const char* kNames[] = {TOLVANE_OPENSSL_FUNCTIONS(TOLVANE_OPENSSL_NAME)};
+#undef TOLVANE_OPENSSL_NAME
+  void* found[std::size(kNames)];
+  for (std::size_t i = 0; i < std::size(kNames); ++i) {
+    found[i] = dlsym(handle.get(), kNames[i]);
+    if (found[i] == nullptr) {
+      throw EHttpError(std::string("Cannot start TLS: ") + soname + " has no function " +
+                       kNames[i] + InstallHint() + " (OpenSSL 3)");
+    }
   }
-  TOLVANE_OPENSSL_FUNCTIONS(TOLVANE_OPENSSL_FIND)
-#undef TOLVANE_OPENSSL_FIND
+  OpenSslLibrary library;
+  std::size_t next = 0;
+#define TOLVANE_OPENSSL_TAKE(name) \
+  library.name = reinterpret_cast<decltype(&::name)>(found[next++]);
+  TOLVANE_OPENSSL_FUNCTIONS(TOLVANE_OPENSSL_TAKE)
+#undef TOLVANE_OPENSSL_TAKE
   // Kept loaded for the rest of the process: OpenSSL's own exit handler lies in it.
   handle.release();
   return library;
