@@ -9,6 +9,7 @@ packages=(
   xvfb xauth xdotool imagemagick openbox trayer wmctrl x11-utils lighttpd lighttpd-mod-openssl curl
   qt6-wayland sway waybar dbus-user-session lintian nsis xdg-utils
   libsqlite3-dev sqlite3 apache2 nginx fcgiwrap
+  libldns-dev bind9 bind9-dnsutils knot
   libssl-dev openssl ca-certificates
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686 googletest wine wine64

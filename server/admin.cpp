@@ -2,10 +2,13 @@
 #include "server/admin.h"
 
 #include <algorithm>
+#include <ctime>
 #include <istream>
 #include <ostream>
 
 #include "server/cgi.h"
+#include "server/config.h"
+#include "server/publisher.h"
 #include "server/query.h"
 #include "server/secret.h"
 #include "server/store.h"
@@ -18,27 +21,34 @@
 namespace tolvane::server {
 namespace {
 
-constexpr const char* kUsage = R"(usage: tolvane-service [--db FILE] COMMAND
+constexpr const char* kUsage = R"(usage: tolvane-service [--db FILE] [--config FILE] COMMAND
        tolvane-service --help | --version
 
 Run by a web server as a CGI program, tolvane-service answers ?set=NAME (records the
 address the request came from under NAME) and ?get=NAME (answers ADDRESS,TIME). Run from
 a shell, it looks after the same database:
 
-  list              every name: NAME, IPv4 or IPv6, ADDRESS, TIME, and whether it has a secret
-  show NAME         the records and the secret's presence of one name
-  remove NAME       forgets the name: its records and its secret
+  list              every name: NAME, IPv4 or IPv6, ADDRESS, TIME, whether it has a secret
+                    and, when publishing is configured, what was last published in DNS
+  show NAME         the same for one name
+  remove NAME       forgets the name: its records and its secret, and takes its addresses
+                    out of the zone
   secret NAME       reads a secret from the first line of standard input and requires it
                     of every ?set= of NAME, sent as ?set=NAME:SECRET
   secret --clear NAME
                     lets anyone set NAME again
+  publish NAME      publishes the name's addresses in DNS again
 
 The database is FILE, else the file that the environment variable TOLVANE_SERVICE_DB
 names (as the web server's configuration sets it for the CGI program), else
-/var/lib/tolvane-service/records.db. Names are UTF-8 here and code page 932 on the wire.
+/var/lib/tolvane-service/records.db. The configuration (the DNS zone to publish in, the
+trusted reverse proxies) is the --config FILE, else the file that TOLVANE_SERVICE_CONFIG
+names; without one nothing is published. Names are UTF-8 here and code page 932 on the
+wire.
 
 Exit status: 0 done, 1 no such name, 64 wrong use, 65 a name or secret that cannot be
-used, 74 the database cannot be opened, read or written.
+used, 69 the DNS server did not apply an update, 74 the database cannot be opened, read
+or written, 78 the configuration cannot be used.
 )";
 
 struct Failure {
@@ -55,35 +65,95 @@ std::string Cp932Name(const std::string& utf8) {
   return *name;
 }
 
-const char* FamilyName(Family family) { return family == Family::IPv6 ? "IPv6" : "IPv4"; }
+// The configuration's publishing, or nullopt when none is named or it publishes nothing.
+struct Configured {
+  ConfigOutcome outcome;
+  const DnsPublishing* dns() const { return outcome.config.dns ? &*outcome.config.dns : nullptr; }
+};
 
-void PrintRecord(std::ostream& out, const Record& record, bool secret) {
-  out << rtl::Utf8FromCp932Replacing(record.name) << '\t' << FamilyName(record.family) << '\t'
-      << record.address << '\t' << TimeText(record.time) << '\t' << (secret ? "secret" : "-")
-      << '\n';
+// What was last published for a name and family, as list shows it: "published NAME ADDRESS
+// TIME", "failed NAME ADDRESS TIME: REASON" or "-".
+std::string PublicationText(const std::vector<Publication>& publications, const Record& record) {
+  for (const Publication& p : publications) {
+    if (p.name != record.name || p.family != record.family) continue;
+    const std::string what = p.publishedName + " " + p.address + " " + TimeText(p.time);
+    return p.failure.empty() ? "published " + what : "failed " + what + ": " + p.failure;
+  }
+  return "-";
 }
 
-int List(Store& store, std::ostream& out) {
-  const std::vector<std::string> secrets = store.NamesWithSecret();
+// Lists the records given (and names with a secret alone), with a column of what was
+// published when publishing is configured.
+void PrintRecords(std::ostream& out, const std::vector<Record>& records,
+                  const std::vector<std::string>& secrets,
+                  const std::vector<Publication>* publications) {
   const auto hasSecret = [&](const std::string& name) {
     return std::binary_search(secrets.begin(), secrets.end(), name);
   };
-  const std::vector<Record> records = store.Records(std::nullopt);
-  for (const Record& record : records) PrintRecord(out, record, hasSecret(record.name));
+  const char* noPublication = publications ? "\t-" : "";
+  for (const Record& record : records) {
+    out << rtl::Utf8FromCp932Replacing(record.name) << '\t' << FamilyName(record.family) << '\t'
+        << record.address << '\t' << TimeText(record.time) << '\t'
+        << (hasSecret(record.name) ? "secret" : "-");
+    if (publications) out << '\t' << PublicationText(*publications, record);
+    out << '\n';
+  }
   for (const std::string& name : secrets) {
     const bool recorded = std::any_of(records.begin(), records.end(),
                                       [&](const Record& r) { return r.name == name; });
-    if (!recorded) out << rtl::Utf8FromCp932Replacing(name) << "\t-\t-\t-\tsecret\n";
+    if (!recorded) {
+      out << rtl::Utf8FromCp932Replacing(name) << "\t-\t-\t-\tsecret" << noPublication << '\n';
+    }
   }
+}
+
+int List(Store& store, const std::optional<std::string>& name, const std::string& shown,
+         const Configured& configured, std::ostream& out) {
+  const std::vector<Record> records = store.Records(name);
+  std::vector<std::string> secrets = store.NamesWithSecret();
+  if (name) {
+    std::erase_if(secrets, [&](const std::string& other) { return other != *name; });
+    if (records.empty() && secrets.empty()) throw Failure{kExitNotFound, "no such name: " + shown};
+  }
+  const std::vector<Publication> publications =
+      configured.dns() ? store.Publications(name) : std::vector<Publication>();
+  PrintRecords(out, records, secrets, configured.dns() ? &publications : nullptr);
   return kExitOk;
 }
 
-int Show(Store& store, const std::string& name, const std::string& shown, std::ostream& out) {
+int Publish(Store& store, const std::string& name, const std::string& shown,
+            const std::string& database, const DnsPublishing& dns, std::ostream& out,
+            std::ostream& err) {
   const std::vector<Record> records = store.Records(name);
-  const bool secret = store.Secret(name).has_value();
-  if (records.empty() && !secret) throw Failure{kExitNotFound, "no such name: " + shown};
-  for (const Record& record : records) PrintRecord(out, record, secret);
-  if (records.empty()) out << shown << "\t-\t-\t-\tsecret\n";
+  if (records.empty()) throw Failure{kExitNotFound, "no address is recorded for " + shown};
+  Publisher publisher(dns, database);
+  int code = kExitOk;
+  for (const Record& record : records) {
+    const PublishReport report =
+        publisher.Publish(store, name, record.family, std::time(nullptr), true);
+    if (report.published) {
+      out << shown << '\t' << FamilyName(record.family) << '\t' << report.summary << '\n';
+    } else {
+      err << "tolvane-service: " << shown << ' ' << FamilyName(record.family) << ": "
+          << report.summary << (report.log.empty() ? "" : " (" + report.log + ")") << '\n';
+      code = kExitUnavailable;
+    }
+  }
+  return code;
+}
+
+int Remove(Store& store, const std::string& name, const std::string& shown,
+           const std::string& database, const Configured& configured, std::ostream& out) {
+  if (configured.dns()) {
+    PublishReport report;
+    if (!Publisher(*configured.dns(), database).Unpublish(store, name, report)) {
+      throw Failure{kExitUnavailable, shown + ": " + report.summary +
+                                          (report.log.empty() ? "" : " (" + report.log + ")") +
+                                          "; nothing was removed"};
+    }
+  }
+  if (!store.Remove(name)) throw Failure{kExitNotFound, "no such name: " + shown};
+  out << "removed " << shown << '\n';
   return kExitOk;
 }
 
@@ -104,11 +174,11 @@ int SetSecret(Store& store, const std::string& name, std::istream& in, std::ostr
 
 }  // namespace
 
-int RunAdmin(const std::vector<std::string>& args,
-             const std::optional<std::string>& databaseFromEnvironment, std::istream& in,
-             std::ostream& out, std::ostream& err) {
+int RunAdmin(const std::vector<std::string>& args, const AdminEnvironment& environment,
+             std::istream& in, std::ostream& out, std::ostream& err) {
   std::vector<std::string> words;
   std::optional<std::string> database;
+  std::optional<std::string> config;
   bool clear = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -128,6 +198,14 @@ int RunAdmin(const std::vector<std::string>& args,
       database = args[++i];
     } else if (arg.starts_with("--db=")) {
       database = arg.substr(5);
+    } else if (arg == "--config") {
+      if (i + 1 == args.size()) {
+        err << "tolvane-service: --config needs a file\n" << kUsage;
+        return kExitUsage;
+      }
+      config = args[++i];
+    } else if (arg.starts_with("--config=")) {
+      config = arg.substr(9);
     } else if (arg == "--clear") {
       clear = true;
     } else if (arg.starts_with("-") && arg != "-") {
@@ -137,13 +215,14 @@ int RunAdmin(const std::vector<std::string>& args,
       words.push_back(arg);
     }
   }
-  if (!database) database = databaseFromEnvironment;
+  if (!database) database = environment.database;
+  if (!config) config = environment.config;
   if (!database || database->empty()) database = kDefaultDatabase;
 
   const std::string command = words.empty() ? std::string() : words.front();
   const size_t wanted = command == "list" ? 1 : 2;
-  const bool known =
-      command == "list" || command == "show" || command == "remove" || command == "secret";
+  const bool known = command == "list" || command == "show" || command == "remove" ||
+                     command == "secret" || command == "publish";
   if (words.empty()) {
     err << "tolvane-service: no command (a web server runs this as a CGI program)\n" << kUsage;
     return kExitUsage;
@@ -156,14 +235,25 @@ int RunAdmin(const std::vector<std::string>& args,
 
   try {
     const std::string name = command == "list" ? std::string() : Cp932Name(words[1]);
+    Configured configured;
+    if (config && !config->empty() && command != "secret") {
+      configured.outcome = LoadConfig(*config);
+      if (!configured.outcome.problem.empty()) {
+        throw Failure{kExitConfig, configured.outcome.problem};
+      }
+    }
+    if (command == "publish" && !configured.dns()) {
+      throw Failure{kExitConfig,
+                    "no configuration names a zone to publish in (--config or "
+                    "TOLVANE_SERVICE_CONFIG)"};
+    }
     // Only a secret may be given before any request made the database.
     Store store(*database, command == "secret" && !clear);
-    if (command == "list") return List(store, out);
-    if (command == "show") return Show(store, name, words[1], out);
-    if (command == "remove") {
-      if (!store.Remove(name)) throw Failure{kExitNotFound, "no such name: " + words[1]};
-      out << "removed " << words[1] << '\n';
-      return kExitOk;
+    if (command == "list") return List(store, std::nullopt, {}, configured, out);
+    if (command == "show") return List(store, name, words[1], configured, out);
+    if (command == "remove") return Remove(store, name, words[1], *database, configured, out);
+    if (command == "publish") {
+      return Publish(store, name, words[1], *database, *configured.dns(), out, err);
     }
     if (clear) {
       if (!store.ClearSecret(name)) throw Failure{kExitNotFound, "no secret for " + words[1]};

@@ -1,4 +1,4 @@
-// tolvane-service as the operator's command: list, show, remove and secret on the database.
+// tolvane-service as the operator's command: list, show, remove, secret and publish.
 #pragma once
 
 #include <iosfwd>
@@ -13,12 +13,20 @@ constexpr int kExitOk = 0;
 constexpr int kExitNotFound = 1;
 constexpr int kExitUsage = 64;
 constexpr int kExitBadData = 65;
+constexpr int kExitUnavailable = 69;  // the DNS server did not apply an update
 constexpr int kExitDatabase = 74;
+constexpr int kExitConfig = 78;
 
-// The operator's command line: --help, --version, and list, show, remove and secret on the
-// database that --db or the environment names. Names are given and shown in UTF-8.
-int RunAdmin(const std::vector<std::string>& args,
-             const std::optional<std::string>& databaseFromEnvironment, std::istream& in,
-             std::ostream& out, std::ostream& err);
+// What the environment names: the database and the configuration file.
+struct AdminEnvironment {
+  std::optional<std::string> database;
+  std::optional<std::string> config = {};
+};
+
+// The operator's command line: --help, --version, and list, show, remove, secret and publish
+// on the database that --db or the environment names, publishing as the configuration that
+// --config or the environment names says. Names are given and shown in UTF-8.
+int RunAdmin(const std::vector<std::string>& args, const AdminEnvironment& environment,
+             std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace tolvane::server

@@ -1,12 +1,11 @@
 // Answers ?set= and ?get=: the caller's address, the secret's check, the store and the reply.
 #include "server/cgi.h"
 
-#include <arpa/inet.h>
-
-#include <cstring>
 #include <ctime>
 #include <exception>
 
+#include "server/forwarded.h"
+#include "server/publisher.h"
 #include "server/query.h"
 #include "server/secret.h"
 #include "server/store.h"
@@ -18,37 +17,20 @@ CgiReply Answer(int status, std::string line, std::string log = {}) {
   return {.status = status, .body = line + "\r\n", .log = std::move(log)};
 }
 
-struct Address {
-  Family family;
-  std::string text;
-};
-
-// The caller's address in its usual form; an IPv4 address that reached an IPv6 socket
-// counts as IPv4. nullopt when the web server gave none that reads as an address.
-std::optional<Address> CallerAddress(const std::optional<std::string>& given) {
-  if (!given) return std::nullopt;
-  // A link-local address may carry its zone; the address alone is what the caller is.
-  const std::string bare = given->substr(0, given->find('%'));
-  char text[INET6_ADDRSTRLEN] = {};
-  in_addr v4{};
-  if (inet_pton(AF_INET, bare.c_str(), &v4) == 1) {
-    inet_ntop(AF_INET, &v4, text, sizeof text);
-    return Address{Family::IPv4, text};
+// Publishes what a set recorded; the record stands whatever this comes to.
+PublishReport PublishSet(Store& store, const std::string& databasePath, const DnsPublishing& dns,
+                         const Query& query, Family family, std::int64_t now) {
+  try {
+    return Publisher(dns, databasePath).Publish(store, query.name, family, now);
+  } catch (const StoreError& error) {
+    return {.published = false,
+            .summary = "DNS not updated: the service cannot use its database",
+            .log = "database " + databasePath + ": " + error.what()};
   }
-  in6_addr v6{};
-  if (inet_pton(AF_INET6, bare.c_str(), &v6) != 1) return std::nullopt;
-  if (IN6_IS_ADDR_V4MAPPED(&v6)) {
-    std::memcpy(&v4, &v6.s6_addr[12], sizeof v4);
-    inet_ntop(AF_INET, &v4, text, sizeof text);
-    return Address{Family::IPv4, text};
-  }
-  inet_ntop(AF_INET6, &v6, text, sizeof text);
-  return Address{Family::IPv6, text};
 }
 
-const char* FamilyName(Family family) { return family == Family::IPv6 ? "IPv6" : "IPv4"; }
-
-CgiReply Set(Store& store, const Query& query, const Address& caller, std::int64_t now) {
+CgiReply Set(Store& store, const std::string& databasePath, const ServiceConfig& config,
+             const Query& query, const Address& caller, std::int64_t now) {
   Store::WriteTransaction transaction(store);
   const std::optional<StoredSecret> stored = store.Secret(query.name);
   if (stored && !query.hasSecret) {
@@ -63,8 +45,13 @@ CgiReply Set(Store& store, const Query& query, const Address& caller, std::int64
   store.PutRecord(
       {.name = query.name, .family = caller.family, .address = caller.text, .time = now});
   transaction.Commit();
-  return Answer(200, "OK " + query.name + " = " + caller.text + " (" + FamilyName(caller.family) +
-                         ") at " + TimeText(now));
+  const std::string recorded = "OK " + query.name + " = " + caller.text + " (" +
+                               FamilyName(caller.family) + ") at " + TimeText(now);
+  if (!config.dns) return Answer(200, recorded);
+  const PublishReport report =
+      PublishSet(store, databasePath, *config.dns, query, caller.family, now);
+  return Answer(200, recorded + "; " + report.summary,
+                report.log.empty() ? "" : "DNS update: " + report.log);
 }
 
 CgiReply Get(Store& store, const Query& query, const Address& caller) {
@@ -92,8 +79,12 @@ std::optional<std::string> QueryOf(const CgiRequest& request) {
   return request.query;
 }
 
-CgiReply HandleRequest(const CgiRequest& request, const std::string& databasePath,
-                       std::int64_t now) {
+CgiReply ConfigurationFailure(const std::string& problem) {
+  return Answer(500, "the service's configuration cannot be used; nothing was recorded", problem);
+}
+
+CgiReply HandleRequest(const CgiRequest& request, const std::string& databasePath, std::int64_t now,
+                       const ServiceConfig& config) {
   if (request.method != "GET" && request.method != "HEAD") {
     return Answer(400, "only GET and HEAD are answered");
   }
@@ -101,15 +92,21 @@ CgiReply HandleRequest(const CgiRequest& request, const std::string& databasePat
   if (!query) return Answer(400, "no query: ask ?set=NAME or ?get=NAME");
   const ParsedQuery parsed = ParseQuery(*query);
   if (!parsed.ok) return Answer(400, parsed.reason);
-  const std::optional<Address> caller = CallerAddress(request.remoteAddress);
-  if (!caller) {
+  const std::optional<Address> peer =
+      request.remoteAddress ? ParseAddress(*request.remoteAddress) : std::nullopt;
+  if (!peer) {
     return Answer(500, "the web server gave no caller address",
                   "REMOTE_ADDR is missing or not an address");
   }
+  const Caller caller =
+      CallerBehind(*peer, {.forwardedFor = request.forwardedFor, .forwarded = request.forwarded},
+                   config.trustedProxies);
+  if (!caller.address) return Answer(400, caller.problem);
   try {
     Store store(databasePath, true);
-    return parsed.query.verb == Verb::Set ? Set(store, parsed.query, *caller, now)
-                                          : Get(store, parsed.query, *caller);
+    return parsed.query.verb == Verb::Set
+               ? Set(store, databasePath, config, parsed.query, *caller.address, now)
+               : Get(store, parsed.query, *caller.address);
   } catch (const StoreError& error) {
     return Answer(500, "the service cannot use its database; nothing was recorded",
                   "database " + databasePath + ": " + error.what());

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "server/config.h"
+
 namespace tolvane::server {
 
 // Where the database lies unless the web server's configuration names another, and the
@@ -20,6 +22,9 @@ struct CgiRequest {
   // The request's target as the client sent it (not a standard CGI variable, but every common
   // server sets it): its query is whole where QUERY_STRING stops at a '#'.
   std::optional<std::string> requestUri = {};  // REQUEST_URI
+  // What a reverse proxy says of the caller; read only from a proxy the operator trusts.
+  std::optional<std::string> forwardedFor = {};  // HTTP_X_FORWARDED_FOR
+  std::optional<std::string> forwarded = {};     // HTTP_FORWARDED
 };
 
 // The answer: a status, one line of text (code page 932, ending in CR LF) and, for the
@@ -34,9 +39,14 @@ struct CgiReply {
 // QUERY_STRING (a server that rewrote the request may leave no query in REQUEST_URI).
 std::optional<std::string> QueryOf(const CgiRequest& request);
 
-// Answers ?set= and ?get= from the database at databasePath; now is in seconds since 1970.
-CgiReply HandleRequest(const CgiRequest& request, const std::string& databasePath,
-                       std::int64_t now);
+// Answers ?set= and ?get= from the database at databasePath; now is in seconds since 1970. A
+// set publishes its address as the configuration says, and its reply says what came of it.
+CgiReply HandleRequest(const CgiRequest& request, const std::string& databasePath, std::int64_t now,
+                       const ServiceConfig& config = {});
+
+// The answer to every request while the operator's configuration cannot be used: a 500 that
+// says so, with the problem in the error log.
+CgiReply ConfigurationFailure(const std::string& problem);
 
 // The CGI response of a reply: its head and, unless the request was HEAD, its body.
 std::string ResponseText(const CgiReply& reply, bool head);

@@ -6,6 +6,7 @@
 
 #include "server/admin.h"
 #include "server/cgi.h"
+#include "server/config.h"
 
 namespace {
 
@@ -19,18 +20,26 @@ std::optional<std::string> Environment(const char* name) {
 int main(int argc, char** argv) {
   using namespace tolvane::server;
   const std::optional<std::string> database = Environment(kDatabaseVariable);
+  const std::optional<std::string> configPath = Environment(kConfigVariable);
   // A web server says that it runs a CGI program; its arguments (from a query without '=')
   // are no commands then.
   if (!Environment("GATEWAY_INTERFACE")) {
-    return RunAdmin({argv + 1, argv + argc}, database, std::cin, std::cout, std::cerr);
+    return RunAdmin({argv + 1, argv + argc}, {.database = database, .config = configPath}, std::cin,
+                    std::cout, std::cerr);
   }
   const CgiRequest request{.method = Environment("REQUEST_METHOD"),
                            .query = Environment("QUERY_STRING"),
                            .remoteAddress = Environment("REMOTE_ADDR"),
-                           .requestUri = Environment("REQUEST_URI")};
+                           .requestUri = Environment("REQUEST_URI"),
+                           .forwardedFor = Environment("HTTP_X_FORWARDED_FOR"),
+                           .forwarded = Environment("HTTP_FORWARDED")};
+  ConfigOutcome config;
+  if (configPath && !configPath->empty()) config = LoadConfig(*configPath);
   const CgiReply reply =
-      HandleRequest(request, database && !database->empty() ? *database : kDefaultDatabase,
-                    static_cast<std::int64_t>(std::time(nullptr)));
+      config.problem.empty()
+          ? HandleRequest(request, database && !database->empty() ? *database : kDefaultDatabase,
+                          static_cast<std::int64_t>(std::time(nullptr)), config.config)
+          : ConfigurationFailure(config.problem);
   if (!reply.log.empty()) std::cerr << "tolvane-service: " << reply.log << std::endl;
   std::cout << ResponseText(reply, request.method == "HEAD") << std::flush;
   return std::cout ? 0 : 1;

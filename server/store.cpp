@@ -8,7 +8,8 @@
 namespace tolvane::server {
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 2 added the publications; a database of 1 gains the table when first opened.
+constexpr int kSchemaVersion = 2;
 // Long enough for a queue of concurrent writers to drain, short of a web server's time-out.
 constexpr int kBusyTimeOutMs = 10000;
 
@@ -26,7 +27,16 @@ CREATE TABLE IF NOT EXISTS secrets (
   hash BLOB NOT NULL,
   iterations INTEGER NOT NULL
 ) WITHOUT ROWID;
-PRAGMA user_version = 1;
+CREATE TABLE IF NOT EXISTS publications (
+  name BLOB NOT NULL,
+  family INTEGER NOT NULL CHECK (family IN (4, 6)),
+  published_name TEXT NOT NULL,
+  address TEXT NOT NULL,
+  time INTEGER NOT NULL,
+  failure TEXT NOT NULL,
+  PRIMARY KEY (name, family)
+) WITHOUT ROWID;
+PRAGMA user_version = 2;
 )";
 
 // A prepared statement, finalised however its scope ends.
@@ -84,6 +94,15 @@ Record RecordFrom(const Statement& row) {
           .time = row.ColumnInt(3)};
 }
 
+Publication PublicationFrom(const Statement& row) {
+  return {.name = row.ColumnBytes(0),
+          .family = row.ColumnInt(1) == 6 ? Family::IPv6 : Family::IPv4,
+          .publishedName = row.ColumnBytes(2),
+          .address = row.ColumnBytes(3),
+          .time = row.ColumnInt(4),
+          .failure = row.ColumnBytes(5)};
+}
+
 }  // namespace
 
 Store::Store(const std::string& path, bool create) {
@@ -114,7 +133,8 @@ Store::Store(const std::string& path, bool create) {
       throw StoreError("made by a newer version (schema " + std::to_string(found) + ")");
     }
     if (found < kSchemaVersion) {
-      if (!create) throw StoreError("not a database of this service");
+      // A database of an earlier version is brought up to date; an empty one only made.
+      if (found == 0 && !create) throw StoreError("not a database of this service");
       WriteTransaction transaction(*this);
       Execute(kSchema);
       transaction.Commit();
@@ -229,8 +249,44 @@ bool Store::Remove(const std::string& name) {
   Statement secret(db_, "DELETE FROM secrets WHERE name = ?1");
   secret.Blob(1, name).Step();
   removed += sqlite3_changes(db_);
+  Statement publications(db_, "DELETE FROM publications WHERE name = ?1");
+  publications.Blob(1, name).Step();
   transaction.Commit();
   return removed > 0;
+}
+
+std::optional<Publication> Store::PublicationOf(const std::string& name, Family family) {
+  Statement query(db_,
+                  "SELECT name, family, published_name, address, time, failure FROM publications "
+                  "WHERE name = ?1 AND family = ?2");
+  query.Blob(1, name).Int(2, static_cast<int>(family));
+  if (!query.Step()) return std::nullopt;
+  return PublicationFrom(query);
+}
+
+void Store::PutPublication(const Publication& publication) {
+  Statement put(db_,
+                "INSERT INTO publications (name, family, published_name, address, time, failure) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (name, family) DO UPDATE SET "
+                "published_name = ?3, address = ?4, time = ?5, failure = ?6");
+  put.Blob(1, publication.name)
+      .Int(2, static_cast<int>(publication.family))
+      .Text(3, publication.publishedName)
+      .Text(4, publication.address)
+      .Int(5, publication.time)
+      .Text(6, publication.failure);
+  put.Step();
+}
+
+std::vector<Publication> Store::Publications(const std::optional<std::string>& name) {
+  Statement query(db_, name ? "SELECT name, family, published_name, address, time, failure "
+                              "FROM publications WHERE name = ?1 ORDER BY family"
+                            : "SELECT name, family, published_name, address, time, failure "
+                              "FROM publications ORDER BY name, family");
+  if (name) query.Blob(1, *name);
+  std::vector<Publication> publications;
+  while (query.Step()) publications.push_back(PublicationFrom(query));
+  return publications;
 }
 
 void Store::PutSecret(const std::string& name, const StoredSecret& secret) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "server/address.h"
+
 namespace tolvane::server {
 
 // A database that cannot be opened, read or written; what() is SQLite's reason, one line.
@@ -17,14 +19,24 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class Family { IPv4 = 4, IPv6 = 6 };
-
 // One address recorded under a name; time in seconds since 1970 (UTC).
 struct Record {
   std::string name;
   Family family = Family::IPv4;
   std::string address;
   std::int64_t time = 0;
+};
+
+// What the service last published in DNS for a name and family: the name it published
+// under, the address and when; failure is empty when the server applied the update, else
+// why it did not.
+struct Publication {
+  std::string name;
+  Family family = Family::IPv4;
+  std::string publishedName;
+  std::string address;
+  std::int64_t time = 0;
+  std::string failure;
 };
 
 // A name's secret as stored: never the secret itself.
@@ -68,8 +80,12 @@ class Store {
   std::vector<Record> Records(const std::optional<std::string>& name);
   // Names that have a secret and no record are listed too.
   std::vector<std::string> NamesWithSecret();
-  // Removes the name's records and secret; whether there was anything.
+  // Removes the name's records, publications and secret; whether there was anything.
   bool Remove(const std::string& name);
+  std::optional<Publication> PublicationOf(const std::string& name, Family family);
+  void PutPublication(const Publication& publication);
+  // Every publication of the name, or of every name when name is nullopt, sorted by name.
+  std::vector<Publication> Publications(const std::optional<std::string>& name);
   void PutSecret(const std::string& name, const StoredSecret& secret);
   bool ClearSecret(const std::string& name);
 

@@ -28,12 +28,8 @@ const std::string kNG = Printed(texts::kNetworkError);
 std::optional<DualStackName> MakeName(const std::string& ipv4Reply, const std::string& ipv6Reply,
                                       Offer ipv4Offer = Offer::Served,
                                       Offer ipv6Offer = Offer::Served) {
-  try {
-    return std::optional<DualStackName>(std::in_place, LoopbackServer::Respond(ipv4Reply),
-                                        LoopbackServer::Respond(ipv6Reply), ipv4Offer, ipv6Offer);
-  } catch (const std::system_error&) {
-    return std::nullopt;  // no IPv6 loopback here
-  }
+  return DualStackName::Make(LoopbackServer::Respond(ipv4Reply), LoopbackServer::Respond(ipv6Reply),
+                             ipv4Offer, ipv6Offer);
 }
 
 struct FamiliesCase {

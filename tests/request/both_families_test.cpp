@@ -29,17 +29,6 @@ const char kNotFound[] = "HTTP/1.0 404 Not Found\r\n\r\nno such name";
 const AnsiString k404NG =
     std::string(texts::kFailureStatusPrefix) + "404" + texts::kFailureStatusSuffix;
 
-std::optional<DualStackName> MakeName(LoopbackServer::Handler ipv4, LoopbackServer::Handler ipv6,
-                                      Offer ipv4Offer = Offer::Served,
-                                      Offer ipv6Offer = Offer::Served) {
-  try {
-    return std::optional<DualStackName>(std::in_place, std::move(ipv4), std::move(ipv6), ipv4Offer,
-                                        ipv6Offer);
-  } catch (const std::system_error&) {
-    return std::nullopt;  // no IPv6 loopback here
-  }
-}
-
 class BothFamiliesTest : public testing::Test {
  protected:
   BothFamiliesTest() { http.Transport.family = AddressFamily::Both; }
@@ -74,8 +63,9 @@ class FamiliesTableTest : public BothFamiliesTest,
 // Each family's outcome shows under its name, and the result is the worse of the two.
 TEST_P(FamiliesTableTest, ShowsEachFamilyUnderItsName) {
   const FamiliesCase& c = GetParam();
-  const auto name = MakeName(LoopbackServer::Respond(c.ipv4Reply),
-                             LoopbackServer::Respond(c.ipv6Reply), c.ipv4Offer, c.ipv6Offer);
+  const auto name =
+      DualStackName::Make(LoopbackServer::Respond(c.ipv4Reply),
+                          LoopbackServer::Respond(c.ipv6Reply), c.ipv4Offer, c.ipv6Offer);
   if (!name) GTEST_SKIP() << "no IPv6 loopback";
   const RequestResult result = Send(c.kind);
   EXPECT_EQ(result.outcome, c.outcome);
@@ -138,7 +128,7 @@ TEST_F(BothFamiliesTest, SendsOverIPv4AndThenIPv6) {
       connection.Send(reply);
     };
   };
-  const auto name = MakeName(recording("4", kAddressFour), recording("6", kAddressSix));
+  const auto name = DualStackName::Make(recording("4", kAddressFour), recording("6", kAddressSix));
   if (!name) GTEST_SKIP() << "no IPv6 loopback";
   Send(RequestKind::Set);
   Send(RequestKind::Get);
@@ -150,14 +140,14 @@ TEST_F(BothFamiliesTest, SendsOverIPv4AndThenIPv6) {
 // box does with one family.
 TEST_F(BothFamiliesTest, AFamilyThatCameToNothingKeepsItsAddress) {
   int sixAnswers = 0;
-  const auto name =
-      MakeName(LoopbackServer::Respond(kAddressFour), [&](LoopbackServer::Connection& connection) {
-        if (sixAnswers++ == 0) {
-          connection.Send(kAddressSix);
-        } else {
-          connection.Reset();
-        }
-      });
+  const auto name = DualStackName::Make(LoopbackServer::Respond(kAddressFour),
+                                        [&](LoopbackServer::Connection& connection) {
+                                          if (sixAnswers++ == 0) {
+                                            connection.Send(kAddressSix);
+                                          } else {
+                                            connection.Reset();
+                                          }
+                                        });
   if (!name) GTEST_SKIP() << "no IPv6 loopback";
   EXPECT_TRUE(Send(RequestKind::Get).Succeeded());
   const RequestResult second = Send(RequestKind::Get);
@@ -181,7 +171,7 @@ TEST_F(BothFamiliesTest, AnAddressInTheUrlIsReachedByItsFamilyAlone) {
 
 // A stop during the IPv4 request sends no IPv6 request.
 TEST_F(BothFamiliesTest, AStopDuringTheFirstFamilySendsNoSecond) {
-  const auto name = MakeName(
+  const auto name = DualStackName::Make(
       [&](LoopbackServer::Connection& connection) {
         stop.request_stop();
         connection.WaitForClientClose();

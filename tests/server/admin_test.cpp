@@ -24,7 +24,7 @@ class AdminTest : public testing::Test {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RunAdmin(args, database_, in, out, err);
+    const int code = RunAdmin(args, {.database = database_}, in, out, err);
     return {code, out.str(), err.str()};
   }
   int Set(const std::string& query, const std::string& from = "192.0.2.7") {
@@ -99,6 +99,7 @@ TEST_P(AdminMisuseTest, SaysWhyOnStderrWithItsCode) {
 INSTANTIATE_TEST_SUITE_P(
     Table, AdminMisuseTest,
     testing::Values(Misuse{{}, "", kExitUsage}, Misuse{{"frobnicate"}, "", kExitUsage},
+                    Misuse{{"publish"}, "", kExitUsage}, Misuse{{"--config"}, "", kExitUsage},
                     Misuse{{"show"}, "", kExitUsage}, Misuse{{"list", "x"}, "", kExitUsage},
                     Misuse{{"--db"}, "", kExitUsage}, Misuse{{"--nope", "list"}, "", kExitUsage},
                     Misuse{{"show", "--clear", "alice"}, "", kExitUsage},
@@ -111,6 +112,56 @@ INSTANTIATE_TEST_SUITE_P(
                     Misuse{{"secret", "alice"}, "a\tb\n", kExitBadData},
                     Misuse{{"show", "nobody"}, "", kExitNotFound},
                     Misuse{{"--db", "/nonexistent/records.db", "list"}, "", kExitDatabase}));
+
+// Publishing itself is held by the system tests against real DNS servers; here what needs
+// none: the column that list adds, and a configuration that is missing or cannot be used.
+TEST_F(AdminTest, WithPublishingConfiguredListSaysWhatWasPublished) {
+  ASSERT_EQ(Set("set=alice"), 200);
+  ASSERT_EQ(Run({"secret", "bob"}, "x\n").code, 0);
+  const std::string key = scratch_ / "update.key";
+  test::WriteFileBytes(key, "key \"k\" { algorithm hmac-sha256; secret \"YWJjZA==\"; };\n");
+  std::filesystem::permissions(key, std::filesystem::perms::owner_read);
+  const std::string config = scratch_ / "service.conf";
+  test::WriteFileBytes(config,
+                       "zone = example.test\nprimary = 127.0.0.1\nkey-file = " + key + "\n");
+  {
+    Store store(database_, false);
+    store.PutPublication({.name = "alice",
+                          .family = Family::IPv4,
+                          .publishedName = "alice.example.test",
+                          .address = "192.0.2.6",
+                          .time = 1'800'000'000,
+                          .failure = "NOTAUTH"});
+  }
+  const Outcome list = Run({"--config", config, "list"});
+  EXPECT_EQ(list.code, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "alice\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\t-\tfailed alice.example.test "
+            "192.0.2.6 2027-01-15T08:00:00Z: NOTAUTH\n"
+            "bob\t-\t-\t-\tsecret\t-\n");
+  // Without the configuration, list is as it always was.
+  EXPECT_EQ(Run({"list"}).out,
+            "alice\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\t-\nbob\t-\t-\t-\tsecret\n");
+}
+
+TEST_F(AdminTest, PublishNeedsAConfigurationThatCanBeUsed) {
+  ASSERT_EQ(Set("set=alice"), 200);
+  Outcome publish = Run({"publish", "alice"});
+  EXPECT_EQ(publish.code, kExitConfig);
+  EXPECT_EQ(publish.err,
+            "tolvane-service: no configuration names a zone to publish in (--config or "
+            "TOLVANE_SERVICE_CONFIG)\n");
+  const std::string config = scratch_ / "service.conf";
+  test::WriteFileBytes(config, "zone = example.test\n");
+  for (const char* command : {"publish", "remove", "show"}) {
+    const Outcome outcome = Run({"--config", config, command, "alice"});
+    EXPECT_EQ(outcome.code, kExitConfig) << command;
+    EXPECT_EQ(outcome.err, "tolvane-service: configuration " + config +
+                               ": publishing needs zone, primary and key-file: no primary\n");
+  }
+  // Nothing was removed.
+  EXPECT_EQ(Run({"show", "alice"}).code, 0);
+}
 
 TEST_F(AdminTest, HelpAndVersionGoToStdout) {
   const Outcome help = Run({"--help"});

@@ -239,6 +239,59 @@ TEST_F(CgiTest, NoCallerAddressIsA500) {
   }
 }
 
+// The forwarding headers count only from a proxy the operator trusts; the chain's own rules
+// are held by the caller's tests.
+TEST_F(CgiTest, ATrustedProxyForwardsItsCaller) {
+  ServiceConfig config;
+  config.trustedProxies = {*ParsePrefix("192.0.2.10")};
+  const auto set = [&](const std::string& name, const std::string& from) {
+    return HandleRequest({.method = "GET",
+                          .query = "set=" + name,
+                          .remoteAddress = from,
+                          .forwardedFor = "203.0.113.9"},
+                         database_, kNow, config);
+  };
+  EXPECT_EQ(set("a", "192.0.2.10").body, "OK a = 203.0.113.9 (IPv4) at 2027-01-15T08:00:00Z\r\n");
+  EXPECT_EQ(set("b", "192.0.2.11").body, "OK b = 192.0.2.11 (IPv4) at 2027-01-15T08:00:00Z\r\n");
+  // Without the setting no peer is trusted.
+  EXPECT_EQ(HandleRequest({.method = "GET",
+                           .query = "set=c",
+                           .remoteAddress = "192.0.2.10",
+                           .forwardedFor = "203.0.113.9"},
+                          database_, kNow)
+                .body,
+            "OK c = 192.0.2.10 (IPv4) at 2027-01-15T08:00:00Z\r\n");
+  const CgiReply unknown = HandleRequest(
+      {.method = "GET", .query = "set=d", .remoteAddress = "192.0.2.10", .forwardedFor = "unknown"},
+      database_, kNow, config);
+  EXPECT_EQ(unknown.status, 400);
+  EXPECT_EQ(unknown.body, "a trusted proxy forwarded a caller that is no address\r\n");
+  EXPECT_EQ(Dump(),
+            "a|4|203.0.113.9|1800000000\nb|4|192.0.2.11|1800000000\nc|4|192.0.2.10|1800000000\n");
+}
+
+// A name with no DNS label is recorded and says so; no DNS server is asked.
+TEST_F(CgiTest, ASetOfANameWithoutALabelIsRecordedUnpublished) {
+  ServiceConfig config;
+  config.dns = ParseConfig("zone = example.test\nprimary = 127.0.0.1\nkey-file = /k\n").config.dns;
+  const CgiReply reply =
+      HandleRequest({.method = "GET", .query = "set=" + kJapanese, .remoteAddress = "192.0.2.7"},
+                    database_, kNow, config);
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, "OK " + kJapanese +
+                            " = 192.0.2.7 (IPv4) at 2027-01-15T08:00:00Z; not published: the name "
+                            "has no DNS label\r\n");
+  EXPECT_EQ(reply.log, "");
+  EXPECT_EQ(Dump(), kJapanese + "|4|192.0.2.7|1800000000\n");
+}
+
+TEST(ConfigurationFailureTest, IsA500WithTheProblemInTheLog) {
+  const CgiReply reply = ConfigurationFailure("configuration /x: line 1: unknown setting y");
+  EXPECT_EQ(reply.status, 500);
+  EXPECT_EQ(reply.body, "the service's configuration cannot be used; nothing was recorded\r\n");
+  EXPECT_EQ(reply.log, "configuration /x: line 1: unknown setting y");
+}
+
 // Writers on their own connections, as concurrent CGI processes are: none is lost, from the
 // first requests on a new database on.
 TEST_F(CgiTest, ConcurrentSetsAreAllRecorded) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "http/name_lookup.h"
@@ -35,6 +38,19 @@ class DualStackName {
           Add(found, "127.0.0.1", ipv4Offer, v4_.Port(), refusingV4_.Port());
           return found;
         }) {}
+
+  // The name, or nothing where this machine has no IPv6 loopback (the test is then skipped).
+  static std::optional<DualStackName> Make(LoopbackServer::Handler ipv4,
+                                           LoopbackServer::Handler ipv6,
+                                           Offer ipv4Offer = Offer::Served,
+                                           Offer ipv6Offer = Offer::Served) {
+    try {
+      return std::optional<DualStackName>(std::in_place, std::move(ipv4), std::move(ipv6),
+                                          ipv4Offer, ipv6Offer);
+    } catch (const std::system_error&) {
+      return std::nullopt;
+    }
+  }
 
   // The check URL of the name; its port is the name's to choose, as each address has its own.
   static std::string Url(const std::string& path = "/r.cgi") { return "http://dual.test" + path; }

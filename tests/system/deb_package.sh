@@ -28,7 +28,10 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
   fail "lintian: $(cat "$work/lintian.log")"
 dpkg-deb -f "$deb" Depends >"$work/depends"
-grep -q libqt6widgets6 "$work/depends" || fail "Depends: $(cat "$work/depends")"
+# The window's toolkit, and what the service links to publish in DNS.
+for package in libqt6widgets6 libldns3 libsqlite3-0; do
+  grep -q "$package" "$work/depends" || fail "Depends: $(cat "$work/depends")"
+done
 # OpenSSL is loaded only for https, so no program's links name it: the package still must.
 grep -q 'libssl3 (>= 3' "$work/depends" || fail "Depends: $(cat "$work/depends")"
 # Qt's way onto a Wayland-only desktop, what opens the help page, and the trust store.

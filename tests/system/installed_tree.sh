@@ -14,7 +14,8 @@ cmake --install "$build" --prefix "$home_prefix" >"$work/install.log"
 for file in bin/tolvane bin/tolvane-cli share/doc/tolvane/Tolvane.html share/doc/tolvane/README.md \
   share/applications/tolvane.desktop share/metainfo/net.tolvane.Tolvane.metainfo.xml \
   share/icons/hicolor/scalable/apps/tolvane.svg share/man/man1/tolvane.1.gz \
-  share/man/man1/tolvane-cli.1.gz share/systemd/user/tolvane-cli.service; do
+  share/man/man1/tolvane-cli.1.gz share/man/man8/tolvane-service.8.gz \
+  share/systemd/user/tolvane-cli.service; do
   [ -f "$home_prefix/$file" ] || fail "missing after install: $file"
 done
 for size in 16 32 48 64 128 256; do
@@ -33,8 +34,8 @@ appstreamcli validate --no-net --strict \
   "$home_prefix/share/metainfo/net.tolvane.Tolvane.metainfo.xml" >"$work/appstream.log" ||
   fail "$(cat "$work/appstream.log")"
 ! grep -Eq '^(E|W):' "$work/appstream.log" || fail "$(cat "$work/appstream.log")"
-for page in tolvane tolvane-cli; do
-  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$home_prefix/share/man/man1/$page.1.gz" \
+for page in man1/tolvane.1 man1/tolvane-cli.1 man8/tolvane-service.8; do
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$home_prefix/share/man/$page.gz" \
     >/dev/null 2>"$work/man.log"
   [ ! -s "$work/man.log" ] || fail "man $page: $(cat "$work/man.log")"
 done

@@ -65,6 +65,8 @@ queries() {
 
 # The configuration of each web server, listening on the port given.
 write_lighttpd_conf() {
+  local config_entry=
+  [ -z "${service_config:-}" ] || config_entry=", \"TOLVANE_SERVICE_CONFIG\" => \"$service_config\""
   cat > "$work/lighttpd.conf" <<CONF
 server.modules = ("mod_cgi", "mod_accesslog", "mod_setenv")
 server.bind = "127.0.0.1"
@@ -76,7 +78,7 @@ accesslog.format = "%r"
 cgi.assign = (".cgi" => "")
 # lighttpd refuses a request whose URL is not UTF-8 unless told not to normalise it.
 server.http-parseopts = ("url-normalize" => "disable")
-setenv.add-environment = ("TOLVANE_SERVICE_DB" => "$service_db")
+setenv.add-environment = ("TOLVANE_SERVICE_DB" => "$service_db"$config_entry)
 CONF
   # listen_ipv6 set: the same port on ::1 too.
   [ -z "${listen_ipv6:-}" ] || echo "\$SERVER[\"socket\"] == \"[::1]:$1\" { }" >>"$work/lighttpd.conf"
@@ -152,7 +154,9 @@ keep_if_answers() {
 }
 
 # Starts a web server on 127.0.0.1 running the service as register.cgi: lighttpd (the
-# default), apache or nginx (with fcgiwrap). Sets service_url and service_db. A request is in
+# default), apache or nginx (with fcgiwrap). Sets service_url and service_db. lighttpd also
+# hands the service the configuration that service_config names, if any, and listens on ::1
+# too when listen_ipv6 is set. A request is in
 # $work/access.log once it has been answered; the service's complaints are in
 # $work/error.log.
 start_service() {
@@ -308,6 +312,15 @@ start_desktop() {
   openbox >"$work/openbox.log" 2>&1 &
   pids+=($!)
   wait_for "wmctrl -m" 300 || { cat "$work/openbox.log" >&2; return 1; }
+}
+
+# How many icons Windows programs under Wine have docked in the tray's panel: its children
+# but the tray's own one. (Wine docks them from its own desktop process, so they bear no
+# program name.)
+wine_tray_icons() {
+  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { getline
+                                                                 print ($2 ~ /^child/ ? $1 - 1 : 0)
+                                                                 exit }'
 }
 
 # Starts an XEmbed notification area (trayer) along the bottom edge of the desktop.

@@ -83,6 +83,9 @@ wait_for window_shown 300 || { echo "activation left the window hidden" >&2; exi
 echo "Wayland session: ok"
 SESSION
 
+# A copy in the session's folder: the build tree may lie where its user cannot enter (a
+# checkout under /root, a private temporary folder).
+cp "$program" "$session/tolvane"
 as_session_user=()
 if [ "$(id -u)" = 0 ]; then
   chown -R nobody:nogroup "$session"
@@ -92,7 +95,7 @@ status=0
 timeout --kill-after=10 120 "${as_session_user[@]}" env -i PATH=/usr/bin:/bin \
   HOME="$session/home" XDG_RUNTIME_DIR="$session/runtime" LANG=C.UTF-8 \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  WORK="$session" PROGRAM="$(realpath "$program")" \
+  WORK="$session" PROGRAM="$session/tolvane" \
   dbus-run-session -- bash "$session/session.sh" >"$work/session.log" 2>&1 || status=$?
 for log in sway waybar tolvane; do cp "$session/$log.log" "$artefacts/wayland-$log.log" 2>/dev/null || true; done
 [ "$status" = 0 ] || fail "$(cat "$work/session.log")"

@@ -105,14 +105,7 @@ pids+=("$unattended_pid")
 wait_for "[ \$(queries | tail -n +$((started + 1)) | grep -c alice) -ge 2 ]" 600
 [ "$(queries | tail -n +$((started + 1)) | grep alice | head -n 2 | tr '\n' ' ')" = "set=alice get=alice " ] ||
   { echo "requests: $(queries)" >&2; exit 1; }
-# The icon is docked in the tray's panel: the panel's first child window (the tray holds
-# nothing else; Wine docks it from its own desktop process, so it bears no program name).
-tray_icon() {
-  xwininfo -root -tree | awk '/"panel": \("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; next }
-                              depth && match($0, /^ */) && RLENGTH > depth { print; exit }
-                              depth && match($0, /^ */) && RLENGTH <= depth { exit }'
-}
-wait_for '[ -n "$(tray_icon)" ]' 300
+wait_for '[ "$(wine_tray_icons)" -ge 1 ]' 300
 import -window root "$artefacts/windows-unattended.png"
 if xdotool search --onlyvisible --name 'Tolvane|実行中' >/dev/null; then
   echo "the unattended start mapped a window" >&2
