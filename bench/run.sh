@@ -160,14 +160,32 @@ for entries in 10 1000 10000; do
   done
 done
 
-# A file at the size bound, of the kind of line that costs the text's index most: the peak
-# resident set of its load, the largest over the kinds, against the file's size.
-echo "== settings: peak memory of loading a file at the size bound"
-for kind in lines equals sections keys; do
-  "$root/build/default/bench/bench_settings" make-bound "$kind" "$work/bound-$kind.ini"
-  line=$(measure "$root/build/default/bench/bench_settings" open 0 "$work/bound-$kind.ini") || exit 1
-  read -r _ _ m <<<"$line"
-  ((m > ${peak[bound]:-0})) && peak[bound]=$m
+# A file at the size bound of each kind of line that costs the text's index most: the time
+# of its load (the median of SETTINGS_RUNS runs, against the aim of a second) and the peak
+# resident set (the largest of those runs, against the file's size).
+echo "== settings: loading a file at the size bound, median of $settings_runs runs each"
+bound_kinds=(lines equals sections keys keyed-sections)
+declare -A bound_ms bound_peak
+declare -A bound_name=([lines]="line ends only" [equals]='"=" lines' [sections]="one-line sections"
+  [keys]="distinct keys" [keyed-sections]="sections of one-letter keys")
+for kind in "${bound_kinds[@]}"; do
+  file=$work/bound-$kind.ini
+  "$root/build/default/bench/bench_settings" make-bound "$kind" "$file"
+  times=()
+  for _ in $(seq "$settings_runs"); do
+    status=0
+    "$out/measure" "$root/build/default/bench/bench_settings" open 0 "$file" >"$work/bound.ms" \
+      2>"$work/measure.err" || status=$?
+    if [ "$status" != 0 ]; then
+      echo "bench: settings load of a file of $kind at the bound failed with status $status" >&2
+      tail -5 "$work/measure.err" >&2
+      exit 1
+    fi
+    times+=("$(cat "$work/bound.ms")")
+    read -r _ _ m < <(tail -1 "$work/measure.err")
+    ((m > ${bound_peak[$kind]:-0})) && bound_peak[$kind]=$m
+  done
+  bound_ms[$kind]=$(printf '%s\n' "${times[@]}" | median)
 done
 bound_kib=$(($(stat -c %s "$work/bound-lines.ini") / 1024))
 
@@ -194,7 +212,12 @@ table=$(
 | settings open, ms, 10000 entries vs 10 | $(cell "${settings[open-10000]}") | $(cell "${settings[open-10]}") | $(ratio "${settings[open-10000]}" "${settings[open-10]}") |
 | settings save, ms, 1000 entries vs 10 | $(cell "${settings[save-1000]}") | $(cell "${settings[save-10]}") | $(ratio "${settings[save-1000]}" "${settings[save-10]}") |
 | settings save, ms, 10000 entries vs 10 | $(cell "${settings[save-10000]}") | $(cell "${settings[save-10]}") | $(ratio "${settings[save-10000]}" "${settings[save-10]}") |
-| settings load of a file at the size bound, peak MiB, vs the file's size | $(mib "${peak[bound]}") | $(mib "$bound_kib") | $(ratio "${peak[bound]}" "$bound_kib") |
+$(for kind in "${bound_kinds[@]}"; do
+    echo "| settings load at the size bound, ${bound_name[$kind]}, ms, vs the aim of 1 s | $(cell "${bound_ms[$kind]}") | 1000 | $(ratio "${bound_ms[$kind]}" 1000) |"
+  done)
+$(for kind in "${bound_kinds[@]}"; do
+    echo "| settings load at the size bound, ${bound_name[$kind]}, peak MiB, vs the file's size | $(mib "${bound_peak[$kind]}") | $(mib "$bound_kib") | $(ratio "${bound_peak[$kind]}" "$bound_kib") |"
+  done)
 TABLE
 )
 # The Windows figures, kept at the end by bench/run-windows.sh, stay as they are.

@@ -3,7 +3,8 @@
 // reads and writes as the window's load and save, and prints the milliseconds taken.
 // "make" writes such a file first. settings_bench make-bound KIND FILE writes a file at the
 // size bound of one kind of line that costs the text's index most: line ends only, "="
-// lines, distinct one-line sections, or distinct keys; "open 0 FILE" then loads it.
+// lines, distinct one-line sections, distinct keys, or sections of one-letter keys (the most
+// entries a text of this size can give the index); "open 0 FILE" then loads it.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -70,6 +71,9 @@ bool MakeBound(const std::string& kind, const std::string& file) {
       text += "[" + std::to_string(n) + "]\n";
     } else if (kind == "keys") {
       text += std::to_string(n) + "=\n";
+    } else if (kind == "keyed-sections") {
+      text += "[" + std::to_string(n) + "]\n";
+      for (char key = 'a'; key <= 'z'; ++key) text += std::string(1, key) + "=\n";
     } else {
       return false;
     }

@@ -1,11 +1,5 @@
-// OpenSSL, over memory BIOs: the session reads and writes buffers, never the socket.
-#include <openssl/bio.h>
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-#include <openssl/x509_vfy.h>
-#include <openssl/x509v3.h>
-
+// OpenSSL, over memory BIOs: the session reads and writes buffers, never the socket. Every
+// call goes through the table of the library loaded for the first https request.
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -15,48 +9,50 @@
 #include "http/ca_file.h"
 #include "http/certificate_fault.h"
 #include "http/http_error.h"
+#include "http/openssl_library.h"
 #include "http/tls_session.h"
 
 namespace tolvane::http {
 namespace {
 
+// Only a session frees these, so the library is loaded by then.
 struct FreeContext {
-  void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+  void operator()(SSL_CTX* context) const { OpenSsl().SSL_CTX_free(context); }
 };
 struct FreeSsl {
-  void operator()(SSL* ssl) const { SSL_free(ssl); }
+  void operator()(SSL* ssl) const { OpenSsl().SSL_free(ssl); }
 };
 struct FreeX509 {
-  void operator()(X509* certificate) const { X509_free(certificate); }
+  void operator()(X509* certificate) const { OpenSsl().X509_free(certificate); }
 };
 
 // The oldest error OpenSSL queued, in its words; the queue is left empty for the next call.
-std::string OpenSslReason() {
-  const unsigned long code = ERR_get_error();
-  ERR_clear_error();
+std::string OpenSslReason(const OpenSslLibrary& openssl) {
+  const unsigned long code = openssl.ERR_get_error();
+  openssl.ERR_clear_error();
   if (code == 0) return "unknown error";
-  const char* reason = ERR_reason_error_string(code);
+  const char* reason = openssl.ERR_reason_error_string(code);
   return reason != nullptr ? reason : "error " + std::to_string(code);
 }
 
-bool IsIpLiteral(const std::string& host) {
-  ASN1_OCTET_STRING* address = a2i_IPADDRESS(host.c_str());
+bool IsIpLiteral(const OpenSslLibrary& openssl, const std::string& host) {
+  ASN1_OCTET_STRING* address = openssl.a2i_IPADDRESS(host.c_str());
   if (address == nullptr) return false;
-  ASN1_OCTET_STRING_free(address);
+  openssl.ASN1_OCTET_STRING_free(address);
   return true;
 }
 
 // Adds every certificate of the CA file to the context's trust store, besides the system's.
-void TrustCaFile(SSL_CTX* context, const std::string& name) {
-  X509_STORE* store = SSL_CTX_get_cert_store(context);
+void TrustCaFile(const OpenSslLibrary& openssl, SSL_CTX* context, const std::string& name) {
+  X509_STORE* store = openssl.SSL_CTX_get_cert_store(context);
   for (const std::string& der : CaFileCertificates(name)) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
     const std::unique_ptr<X509, FreeX509> certificate(
-        d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
-    if (!certificate) throw DamagedCaCertificate(name, OpenSslReason());
-    if (X509_STORE_add_cert(store, certificate.get()) != 1) {
+        openssl.d2i_X509(nullptr, &bytes, static_cast<long>(der.size())));
+    if (!certificate) throw DamagedCaCertificate(name, OpenSslReason(openssl));
+    if (openssl.X509_STORE_add_cert(store, certificate.get()) != 1) {
       throw EHttpCertificateError("Cannot trust a certificate of the CA file " + name + ": " +
-                                  OpenSslReason());
+                                  OpenSslReason(openssl));
     }
   }
 }
@@ -65,17 +61,17 @@ void TrustCaFile(SSL_CTX* context, const std::string& name) {
 // asks for it; the bundle file would be parsed whole (well over a hundred certificates) for
 // every request, which costs more time and memory than the rest of the request together.
 // SSL_CERT_FILE, or a system without the folder, gets OpenSSL's default paths.
-void TrustSystemStore(SSL_CTX* context) {
-  const char* fileFromEnvironment = std::getenv(X509_get_default_cert_file_env());
-  const char* dirFromEnvironment = std::getenv(X509_get_default_cert_dir_env());
+void TrustSystemStore(const OpenSslLibrary& openssl, SSL_CTX* context) {
+  const char* fileFromEnvironment = std::getenv(openssl.X509_get_default_cert_file_env());
+  const char* dirFromEnvironment = std::getenv(openssl.X509_get_default_cert_dir_env());
   const char* dir =
-      dirFromEnvironment != nullptr ? dirFromEnvironment : X509_get_default_cert_dir();
+      dirFromEnvironment != nullptr ? dirFromEnvironment : openssl.X509_get_default_cert_dir();
   struct stat status {};
   if (fileFromEnvironment == nullptr && ::stat(dir, &status) == 0 && S_ISDIR(status.st_mode) &&
-      SSL_CTX_load_verify_dir(context, dir) == 1) {
+      openssl.SSL_CTX_load_verify_dir(context, dir) == 1) {
     return;
   }
-  if (SSL_CTX_set_default_verify_paths(context) != 1) ERR_clear_error();
+  if (openssl.SSL_CTX_set_default_verify_paths(context) != 1) openssl.ERR_clear_error();
 }
 
 // Why the chain did not verify, as a user can act on it; nothing for a result that no fault
@@ -105,91 +101,97 @@ std::optional<CertificateFault> FaultOf(long result) {
 
 class OpenSslSession final : public TlsSession {
  public:
-  explicit OpenSslSession(const TlsPeer& peer) {
-    ERR_clear_error();
-    context_.reset(SSL_CTX_new(TLS_client_method()));
-    if (!context_) throw EHttpError("Cannot start TLS: " + OpenSslReason());
-    SSL_CTX_set_min_proto_version(context_.get(), TLS1_2_VERSION);
-    SSL_CTX_set_verify(context_.get(), SSL_VERIFY_PEER, nullptr);
-    TrustSystemStore(context_.get());
-    if (!peer.caFile.empty()) TrustCaFile(context_.get(), peer.caFile);
+  OpenSslSession(const OpenSslLibrary& openssl, const TlsPeer& peer) : openssl_(openssl) {
+    openssl_.ERR_clear_error();
+    context_.reset(openssl_.SSL_CTX_new(openssl_.TLS_client_method()));
+    if (!context_) throw EHttpError("Cannot start TLS: " + OpenSslReason(openssl_));
+    // SSL_CTX_set_min_proto_version, which is a macro of this call.
+    openssl_.SSL_CTX_ctrl(context_.get(), SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
+    openssl_.SSL_CTX_set_verify(context_.get(), SSL_VERIFY_PEER, nullptr);
+    TrustSystemStore(openssl_, context_.get());
+    if (!peer.caFile.empty()) TrustCaFile(openssl_, context_.get(), peer.caFile);
 
-    ssl_.reset(SSL_new(context_.get()));
-    BIO* input = BIO_new(BIO_s_mem());
-    BIO* output = BIO_new(BIO_s_mem());
+    ssl_.reset(openssl_.SSL_new(context_.get()));
+    BIO* input = openssl_.BIO_new(openssl_.BIO_s_mem());
+    BIO* output = openssl_.BIO_new(openssl_.BIO_s_mem());
     if (!ssl_ || input == nullptr || output == nullptr) {
-      BIO_free(input);
-      BIO_free(output);
-      throw EHttpError("Cannot start TLS: " + OpenSslReason());
+      openssl_.BIO_free(input);
+      openssl_.BIO_free(output);
+      throw EHttpError("Cannot start TLS: " + OpenSslReason(openssl_));
     }
-    SSL_set_bio(ssl_.get(), input, output);  // the session owns both from here
+    openssl_.SSL_set_bio(ssl_.get(), input, output);  // the session owns both from here
     input_ = input;
     output_ = output;
 
     bool named = false;
-    if (IsIpLiteral(peer.host)) {
-      named = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_.get()), peer.host.c_str()) == 1;
+    if (IsIpLiteral(openssl_, peer.host)) {
+      named = openssl_.X509_VERIFY_PARAM_set1_ip_asc(openssl_.SSL_get0_param(ssl_.get()),
+                                                     peer.host.c_str()) == 1;
     } else {
       // SSL_set_tlsext_host_name, without the macro's cast.
-      named = SSL_ctrl(ssl_.get(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
-                       const_cast<char*>(peer.host.c_str())) == 1 &&
-              SSL_set1_host(ssl_.get(), peer.host.c_str()) == 1;
+      named = openssl_.SSL_ctrl(ssl_.get(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                                const_cast<char*>(peer.host.c_str())) == 1 &&
+              openssl_.SSL_set1_host(ssl_.get(), peer.host.c_str()) == 1;
     }
-    if (!named) throw EHttpError("Cannot start TLS for host " + peer.host + ": " + OpenSslReason());
-    SSL_set_connect_state(ssl_.get());
+    if (!named) {
+      throw EHttpError("Cannot start TLS for host " + peer.host + ": " + OpenSslReason(openssl_));
+    }
+    openssl_.SSL_set_connect_state(ssl_.get());
   }
 
   void Feed(std::string_view received) override {
-    if (BIO_write(input_, received.data(), static_cast<int>(received.size())) !=
+    if (openssl_.BIO_write(input_, received.data(), static_cast<int>(received.size())) !=
         static_cast<int>(received.size())) {
       throw EHttpError("Out of memory for TLS records");
     }
   }
 
   std::string TakeOutput() override {
-    std::string output(BIO_ctrl_pending(output_), '\0');
+    std::string output(openssl_.BIO_ctrl_pending(output_), '\0');
     if (!output.empty()) {
-      const int taken = BIO_read(output_, output.data(), static_cast<int>(output.size()));
+      const int taken = openssl_.BIO_read(output_, output.data(), static_cast<int>(output.size()));
       output.resize(taken > 0 ? static_cast<std::size_t>(taken) : 0);
     }
     return output;
   }
 
   bool Handshake() override {
-    ERR_clear_error();
-    const int result = SSL_do_handshake(ssl_.get());
+    openssl_.ERR_clear_error();
+    const int result = openssl_.SSL_do_handshake(ssl_.get());
     if (result == 1) return true;
-    const int error = SSL_get_error(ssl_.get(), result);
+    const int error = openssl_.SSL_get_error(ssl_.get(), result);
     if (error == SSL_ERROR_WANT_READ) return false;
-    const long verified = SSL_get_verify_result(ssl_.get());
+    const long verified = openssl_.SSL_get_verify_result(ssl_.get());
     if (verified != X509_V_OK) {
-      ERR_clear_error();
+      openssl_.ERR_clear_error();
       const std::optional<CertificateFault> fault = FaultOf(verified);
       if (fault) throw CertificateNotVerified(*fault);
-      throw CertificateNotVerified(X509_verify_cert_error_string(verified));
+      throw CertificateNotVerified(openssl_.X509_verify_cert_error_string(verified));
     }
-    throw EHttpError("The TLS handshake failed: " + OpenSslReason());
+    throw EHttpError("The TLS handshake failed: " + OpenSslReason(openssl_));
   }
 
   void Write(std::string_view plain) override {
-    ERR_clear_error();
+    openssl_.ERR_clear_error();
     std::size_t written = 0;
-    if (!plain.empty() && SSL_write_ex(ssl_.get(), plain.data(), plain.size(), &written) != 1) {
-      throw EHttpError("Cannot send over TLS: " + OpenSslReason());
+    if (!plain.empty() &&
+        openssl_.SSL_write_ex(ssl_.get(), plain.data(), plain.size(), &written) != 1) {
+      throw EHttpError("Cannot send over TLS: " + OpenSslReason(openssl_));
     }
   }
 
   ReadState Read(char* buffer, std::size_t size, std::size_t& count) override {
-    ERR_clear_error();
+    openssl_.ERR_clear_error();
     count = 0;
-    if (SSL_read_ex(ssl_.get(), buffer, size, &count) == 1) return ReadState::Data;
-    const int error = SSL_get_error(ssl_.get(), 0);
+    if (openssl_.SSL_read_ex(ssl_.get(), buffer, size, &count) == 1) return ReadState::Data;
+    const int error = openssl_.SSL_get_error(ssl_.get(), 0);
     if (error == SSL_ERROR_WANT_READ) return ReadState::NeedInput;
     if (error == SSL_ERROR_ZERO_RETURN) return ReadState::Closed;
-    throw EHttpError("Cannot receive over TLS: " + OpenSslReason());
+    throw EHttpError("Cannot receive over TLS: " + OpenSslReason(openssl_));
   }
 
  private:
+  const OpenSslLibrary& openssl_;
   std::unique_ptr<SSL_CTX, FreeContext> context_;
   std::unique_ptr<SSL, FreeSsl> ssl_;
   BIO* input_ = nullptr;   // owned by ssl_
@@ -199,7 +201,7 @@ class OpenSslSession final : public TlsSession {
 }  // namespace
 
 std::unique_ptr<TlsSession> TlsSession::Start(const TlsPeer& peer) {
-  return std::make_unique<OpenSslSession>(peer);
+  return std::make_unique<OpenSslSession>(OpenSsl(), peer);
 }
 
 }  // namespace tolvane::http

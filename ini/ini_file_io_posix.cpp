@@ -43,21 +43,28 @@ IniSaveFault FaultOf(int error) {
   }
 }
 
-// Reads what an open regular file holds, up to one byte past the bound.
+// Reads what an open regular file holds, up to past the bound, straight into the text: a
+// buffer on the stack would cost every start its pages, each touched by the stack-clash
+// probes, for a file that is usually a few hundred bytes or missing.
 FileContents ReadOpenFile(int fd, size_t sizeHint) {
   FileContents contents{FileState::Read, AnsiString()};
-  contents.text.reserve(std::min(sizeHint, kLargestIniFile));
-  char buffer[65536];
+  AnsiString& text = contents.text;
+  // The whole file and a byte more at first, so that its end shows in one more read.
+  size_t chunk = std::min(sizeHint, kLargestIniFile) + 1;
   for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    const size_t used = text.size();
+    text.resize(used + chunk);
+    const ssize_t count = ::read(fd, text.data() + used, chunk);
+    text.resize(used + static_cast<size_t>(std::max<ssize_t>(count, 0)));
     if (count == 0) return contents;
     if (count < 0) {
       if (errno == EINTR) continue;
       return {FileState::Unreadable, AnsiString()};
     }
-    contents.text.append(buffer, static_cast<size_t>(count));
     // A file that grows while it is read is no different from one that was large at once.
-    if (contents.text.size() > kLargestIniFile) return {FileState::TooLarge, AnsiString()};
+    if (text.size() > kLargestIniFile) return {FileState::TooLarge, AnsiString()};
+    // What the text has room for first, so that a file of the size given is never copied.
+    chunk = text.capacity() > text.size() ? text.capacity() - text.size() : 64 * 1024;
   }
 }
 

@@ -3,9 +3,13 @@
 #include "ini/ini_text.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <string_view>
 
 #include "text/cp932.h"
@@ -14,13 +18,24 @@
 namespace tolvane::rtl {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Byte loops here and below rather than the library's searches: a line is a few bytes long,
+// and a call per search took most of the time of indexing a file of millions of lines.
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where the byte c first is in text from start, or the text's size.
+size_t FindByte(std::string_view text, size_t start, char c) {
+  while (start < text.size() && text[start] != c) ++start;
+  return start;
+}
+
 std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  size_t first = 0;
+  size_t end = text.size();
+  while (first < end && IsBlank(text[first])) ++first;
+  while (end > first && IsBlank(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
 // The name of a section line, or nullopt for any other line.
@@ -42,12 +57,14 @@ struct KeyLine {
 
 // The key of a key line, or nullopt for any other line. "=" is never a trail byte.
 std::optional<KeyLine> KeyOf(std::string_view line) {
-  const std::string_view trimmed = Trimmed(line);
-  if (trimmed.starts_with(';') || trimmed.starts_with('[')) return std::nullopt;
-  const size_t equals = line.find('=');
-  if (equals == std::string_view::npos) return std::nullopt;
-  return KeyLine{Trimmed(line.substr(0, equals)),
-                 std::min(line.find_first_not_of(kBlanks, equals + 1), line.size())};
+  size_t first = 0;
+  while (first < line.size() && IsBlank(line[first])) ++first;
+  if (first < line.size() && (line[first] == ';' || line[first] == '[')) return std::nullopt;
+  const size_t equals = FindByte(line, first, '=');
+  if (equals == line.size()) return std::nullopt;
+  size_t valueStart = equals + 1;
+  while (valueStart < line.size() && IsBlank(line[valueStart])) ++valueStart;
+  return KeyLine{Trimmed(line.substr(first, equals - first)), valueStart};
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -60,8 +77,7 @@ AnsiString Encoded(const AnsiString& value) {
   const std::string_view line =
       std::string_view(value).substr(0, value.find_first_of(AnsiString("\0\r\n", 3)));
   if (line.empty()) return AnsiString(line);
-  const bool rereadsChanged = kBlanks.find(line.front()) != std::string_view::npos ||
-                              kBlanks.find(line.back()) != std::string_view::npos || IsQuoted(line);
+  const bool rereadsChanged = IsBlank(line.front()) || IsBlank(line.back()) || IsQuoted(line);
   if (!rereadsChanged) return AnsiString(line);
   // Appended, not "\"" + text: g++ 12 takes the latter for an overlapping copy when it
   // inlines it (a false -Wrestrict).
@@ -77,73 +93,95 @@ size_t CarriageReturnsBefore(std::string_view text, size_t start, size_t end) {
   return end;
 }
 
-// Spreads every bit of a name's hash, with the number of its section for a key, over all
-// bits, low ones choosing the slot and high ones making the tag.
-std::size_t Spread(std::uint64_t hash, std::uint32_t section = 0) {
+// Spreads every bit of a name's hash, with the line of its section for a key, over all 64
+// bits, the high half choosing the slot and the low bits making the tag.
+std::uint64_t Spread(std::uint64_t hash, std::uint32_t section = 0) {
   hash ^= std::uint64_t{section} * 0x9E3779B97F4A7C15ull;
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdull;
   hash ^= hash >> 33;
   hash *= 0xc4ceb9fe1a85ec53ull;
-  return static_cast<std::size_t>(hash ^ (hash >> 33));
+  return hash ^ (hash >> 33);
 }
 
 // The line's end: after its LF, or the end of the text.
 size_t LineEnd(std::string_view text, size_t start) {
-  const size_t newline = text.find('\n', start);
-  return newline == std::string_view::npos ? text.size() : newline + 1;
+  const size_t newline = FindByte(text, start, '\n');
+  return newline == text.size() ? newline : newline + 1;
 }
 
 // Where the line's content ends: before the CRs and LF that end it.
 size_t ContentEnd(std::string_view text, size_t start) {
-  const size_t newline = text.find('\n', start);
-  return CarriageReturnsBefore(text, start,
-                               newline == std::string_view::npos ? text.size() : newline);
+  return CarriageReturnsBefore(text, start, FindByte(text, start, '\n'));
 }
 
 }  // namespace
 
 namespace {
 
-// The byte of a hash kept beside its entry, so that a search passes other entries without
-// reading their names: the top byte, as the low bits choose the slot.
-std::uint8_t Tag(std::size_t hash) { return static_cast<std::uint8_t>(hash >> 56); }
+// Calls visit(offset, content) for each line of the text from start, content without its
+// line end.
+template <class Visit>
+void ForEachLine(std::string_view all, size_t start, Visit visit) {
+  while (start < all.size()) {
+    const size_t newline = FindByte(all, start, '\n');
+    visit(static_cast<std::uint32_t>(start),
+          all.substr(start, CarriageReturnsBefore(all, start, newline) - start));
+    start = newline + 1;
+  }
+}
 
 }  // namespace
 
+void IniText::Index::FreeSlots::operator()(std::uint32_t* slots) const { std::free(slots); }
+
+IniText::Index::Index(std::size_t most, std::size_t entriesBelow)
+    // At most three quarters full, so that a search meets few others on its way.
+    : size_(most + most / 3 + 1),
+      entryBits_(static_cast<unsigned>(std::bit_width(entriesBelow))),
+      // calloc, whose zeroed pages are not touched until a slot on them is: a text of many
+      // lines of one name sizes the index by its lines and fills few of its slots.
+      slots_(static_cast<std::uint32_t*>(std::calloc(size_, sizeof(std::uint32_t)))) {
+  if (!slots_) throw std::bad_alloc();
+}
+
+// A slot holds its entry plus one (0 is empty) in the low bits and as many bits of the hash
+// as are left above them, so that a search passes other entries without reading their names
+// from the text.
+std::uint32_t IniText::Index::Tag(std::uint64_t hash) const {
+  const std::uint64_t tags = std::uint64_t{1} << (32 - entryBits_);
+  return static_cast<std::uint32_t>((hash & (tags - 1)) << entryBits_ & 0xFFFFFFFFu);
+}
+
+// The high half of the hash scaled to the number of slots: any number of slots will do.
+std::size_t IniText::Index::Home(std::uint64_t hash) const {
+  return static_cast<std::size_t>((hash >> 32) * size_ >> 32);
+}
+
+void IniText::Index::Prefetch(std::uint64_t hash) const { __builtin_prefetch(&slots_[Home(hash)]); }
+
 template <class Same>
-std::optional<std::uint32_t> IniText::Index::Find(std::size_t hash, Same same) const {
-  if (slots_.empty()) return std::nullopt;
-  const std::size_t mask = slots_.size() - 1;
-  const std::uint8_t tag = Tag(hash);
-  for (std::size_t at = hash & mask; slots_[at] != 0; at = (at + 1) & mask) {
-    if (tags_[at] == tag && same(slots_[at] - 1)) return slots_[at] - 1;
+std::optional<std::uint32_t> IniText::Index::Find(std::uint64_t hash, Same same) const {
+  const std::uint32_t tag = Tag(hash);
+  const std::uint32_t entryMask = static_cast<std::uint32_t>((std::uint64_t{1} << entryBits_) - 1);
+  for (std::size_t at = Home(hash); slots_[at] != 0; at = at + 1 == size_ ? 0 : at + 1) {
+    const std::uint32_t slot = slots_[at];
+    if ((slot & ~entryMask) == tag && same((slot & entryMask) - 1)) return (slot & entryMask) - 1;
   }
   return std::nullopt;
 }
 
-template <class HashOf>
-void IniText::Index::Add(std::uint32_t entry, std::size_t hash, HashOf hashOf) {
-  // Grown at three quarters full, so that a search meets few others on its way.
-  if ((count_ + 1) * 4 > slots_.size() * 3) {
-    std::vector<std::uint32_t> old(std::max<std::size_t>(16, slots_.size() * 2), 0);
-    old.swap(slots_);
-    tags_.assign(slots_.size(), 0);
-    count_ = 0;
-    for (const std::uint32_t slot : old) {
-      if (slot != 0) Put(slot - 1, hashOf(slot - 1));
-    }
+template <class Same>
+bool IniText::Index::Add(std::uint32_t entry, std::uint64_t hash, Same same) {
+  const std::uint32_t tag = Tag(hash);
+  const std::uint32_t entryMask = static_cast<std::uint32_t>((std::uint64_t{1} << entryBits_) - 1);
+  std::size_t at = Home(hash);
+  for (; slots_[at] != 0; at = at + 1 == size_ ? 0 : at + 1) {
+    const std::uint32_t slot = slots_[at];
+    if ((slot & ~entryMask) == tag && same((slot & entryMask) - 1)) return false;
   }
-  Put(entry, hash);
-}
-
-void IniText::Index::Put(std::uint32_t entry, std::size_t hash) {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t at = hash & mask;
-  while (slots_[at] != 0) at = (at + 1) & mask;
-  slots_[at] = entry + 1;
-  tags_[at] = Tag(hash);
-  ++count_;
+  slots_[at] = tag | (entry + 1);
+  return true;
 }
 
 IniText::IniText(AnsiString text) : text_(std::move(text)) {
@@ -155,35 +193,74 @@ IniText::IniText(AnsiString text) : text_(std::move(text)) {
   if (firstNewline != std::string_view::npos &&
       (firstNewline == 0 || rest[firstNewline - 1] != '\r'))
     newLineEnd_ = "\n";
-  // Finds the first section of each name and the first key of each name in it.
+  // The lines that may enter the index, counted first, size it once: grown as it fills, it
+  // would read every name back from the text at random at each growth, which took a file of
+  // a million one-line sections well over a second.
+  std::size_t sectionLines = 0;
+  std::size_t keyLines = 0;
+  ForEachLine(all, bodyStart_, [&](std::uint32_t, std::string_view content) {
+    if (SectionName(content)) {
+      ++sectionLines;
+    } else if (sectionLines > 0 && KeyOf(content)) {
+      ++keyLines;
+    }
+  });
+  sections_.reserve(sectionLines);
+  sectionIndex_ = Index(sectionLines, sectionLines);
+  keyIndex_ = Index(keyLines, all.size());
+  // Finds the first section of each name and the first key of each name in it. An index
+  // larger than the caches waits on memory once for each line it takes in: each line is
+  // hashed and its slot fetched a few lines before its turn, so that those waits overlap.
+  struct Pending {
+    std::uint32_t line;
+    bool section;
+    std::string_view name;
+    std::uint64_t hash;
+  };
+  constexpr std::size_t kAhead = 16;
+  std::array<Pending, kAhead> pending;
+  std::size_t taken = 0;
+  std::size_t given = 0;
   // The section the lines belong to in the index; none under a repeated section.
   constexpr std::uint32_t kNone = UINT32_MAX;
   std::uint32_t current = kNone;
-  for (size_t start = bodyStart_, end = 0; start < all.size(); start = end) {
-    const auto line = static_cast<std::uint32_t>(start);
-    lastLine_ = line;
-    const size_t newline = all.find('\n', start);
-    end = newline == std::string_view::npos ? all.size() : newline + 1;
-    const std::string_view content =
-        all.substr(start, CarriageReturnsBefore(all, start, std::min(end, newline)) - start);
-    if (const auto name = SectionName(content)) {
-      current = kNone;
-      if (FindSection(*name)) continue;
-      current = static_cast<std::uint32_t>(sections_.size());
-      sections_.push_back({line, line});
-      sectionIndex_.Add(current, Spread(FoldedTextHash(*name)), [this](std::uint32_t section) {
-        return Spread(FoldedTextHash(*SectionName(Content(sections_[section].line))));
+  const auto take = [&](const Pending& next) {
+    if (next.section) {
+      const auto section = static_cast<std::uint32_t>(sections_.size());
+      const bool added = sectionIndex_.Add(section, next.hash, [&](std::uint32_t other) {
+        return SameTextIgnoringCase(*SectionName(Content(sections_[other].line)), next.name);
       });
+      current = added ? section : kNone;
+      if (added) sections_.push_back({next.line, next.line});
     } else if (current != kNone) {
-      if (const auto key = KeyOf(content)) {
-        sections_[current].last = line;
-        if (FindKey(current, key->name)) continue;
-        keyIndex_.Add(line, KeyHash(current, key->name), [this](std::uint32_t keyLine) {
-          return KeyHash(SectionOf(keyLine), KeyOf(Content(keyLine))->name);
-        });
-      }
+      sections_[current].last = next.line;
+      keyIndex_.Add(next.line, next.hash, [&](std::uint32_t other) {
+        return SameTextIgnoringCase(KeyOf(Content(other))->name, next.name) &&
+               SectionOf(other) == current;
+      });
     }
-  }
+  };
+  std::optional<std::uint32_t> sectionLine;  // the last section line so far
+  ForEachLine(all, bodyStart_, [&](std::uint32_t line, std::string_view content) {
+    lastLine_ = line;
+    Pending next{line, true, {}, 0};
+    if (const auto name = SectionName(content)) {
+      sectionLine = line;
+      next.name = *name;
+      next.hash = Spread(FoldedTextHash(*name));
+      sectionIndex_.Prefetch(next.hash);
+    } else if (const auto key = sectionLine ? KeyOf(content) : std::nullopt) {
+      next.section = false;
+      next.name = key->name;
+      next.hash = KeyHash(*sectionLine, key->name);
+      keyIndex_.Prefetch(next.hash);
+    } else {
+      return;
+    }
+    if (given - taken == kAhead) take(pending[taken++ % kAhead]);
+    pending[given++ % kAhead] = next;
+  });
+  while (taken < given) take(pending[taken++ % kAhead]);
 }
 
 std::string_view IniText::Content(std::uint32_t line) const {
@@ -205,8 +282,8 @@ std::uint32_t IniText::SectionOf(std::uint32_t keyLine) const {
   return static_cast<std::uint32_t>(after - sections_.begin() - 1);
 }
 
-std::size_t IniText::KeyHash(std::uint32_t section, std::string_view key) const {
-  return Spread(FoldedTextHash(key), section);
+std::uint64_t IniText::KeyHash(std::uint32_t sectionLine, std::string_view key) {
+  return Spread(FoldedTextHash(key), sectionLine);
 }
 
 std::optional<std::uint32_t> IniText::FindSection(std::string_view name) const {
@@ -216,7 +293,7 @@ std::optional<std::uint32_t> IniText::FindSection(std::string_view name) const {
 }
 
 std::optional<std::uint32_t> IniText::FindKey(std::uint32_t section, std::string_view key) const {
-  return keyIndex_.Find(KeyHash(section, key), [&](std::uint32_t keyLine) {
+  return keyIndex_.Find(KeyHash(sections_[section].line, key), [&](std::uint32_t keyLine) {
     return SameTextIgnoringCase(KeyOf(Content(keyLine))->name, key) &&
            SectionOf(keyLine) == section;
   });

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -44,7 +45,7 @@ namespace tolvane::rtl {
 // independent of its size, and written back whole. The text read stays one buffer; the index
 // holds 4-byte offsets into it for the first of each section and of each key in a section,
 // and the changes are kept beside it, so that a text at the size bound costs a small multiple
-// of its size, whatever its lines.
+// of its size, whatever its lines, and is indexed in time that grows with its size alone.
 class IniText {
  public:
   IniText() = default;
@@ -84,26 +85,39 @@ class IniText {
   };
 
   // An open-addressing set of 4-byte numbers (section numbers, key line offsets) whose
-  // names stay in the text: the caller gives the hash and the equality.
+  // names stay in the text: the caller gives the hash and the equality. Sized once, for the
+  // most entries it will hold; it never grows.
   class Index {
    public:
+    Index() : Index(0, 0) {}
+    // Room for most entries, each below entriesBelow.
+    Index(std::size_t most, std::size_t entriesBelow);
+
     template <class Same>
-    std::optional<std::uint32_t> Find(std::size_t hash, Same same) const;
-    template <class HashOf>
-    void Add(std::uint32_t entry, std::size_t hash, HashOf hashOf);
+    std::optional<std::uint32_t> Find(std::uint64_t hash, Same same) const;
+    // Adds entry unless the index holds one that is the same; false when it does.
+    template <class Same>
+    bool Add(std::uint32_t entry, std::uint64_t hash, Same same);
+    // Starts fetching the memory a search for hash will read first.
+    void Prefetch(std::uint64_t hash) const;
 
    private:
-    void Put(std::uint32_t entry, std::size_t hash);
+    struct FreeSlots {
+      void operator()(std::uint32_t* slots) const;
+    };
+    std::uint32_t Tag(std::uint64_t hash) const;
+    std::size_t Home(std::uint64_t hash) const;
 
-    std::vector<std::uint32_t> slots_;  // entry + 1; 0 is empty
-    std::vector<std::uint8_t> tags_;    // a byte of each entry's hash
-    std::size_t count_ = 0;
+    std::size_t size_;
+    unsigned entryBits_;
+    std::unique_ptr<std::uint32_t[], FreeSlots> slots_;
   };
 
   std::string_view Content(std::uint32_t line) const;
   std::string_view CurrentContent(std::uint32_t line) const;
   std::uint32_t SectionOf(std::uint32_t keyLine) const;
-  std::size_t KeyHash(std::uint32_t section, std::string_view key) const;
+  // A key's hash, with the offset of its section's line.
+  static std::uint64_t KeyHash(std::uint32_t sectionLine, std::string_view key);
   std::optional<std::uint32_t> FindSection(std::string_view name) const;
   std::optional<std::uint32_t> FindKey(std::uint32_t section, std::string_view key) const;
   bool IsLastLine(const Place& place) const;

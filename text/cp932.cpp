@@ -22,8 +22,4 @@ std::string Utf8FromCp932Replacing(const AnsiString& text) {
   return utf8;
 }
 
-bool IsCp932LeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
 }  // namespace tolvane::rtl

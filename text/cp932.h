@@ -22,6 +22,8 @@ std::string Utf8FromCp932Replacing(const AnsiString& text);
 std::optional<AnsiString> Cp932FromUtf8(std::string_view utf8);
 
 // Whether the byte opens a double-byte character of code page 932.
-bool IsCp932LeadByte(unsigned char byte);
+constexpr bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 }  // namespace tolvane::rtl

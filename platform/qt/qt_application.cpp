@@ -77,7 +77,6 @@ QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiS
   // Hidden windows and closed boxes do not end the program; only Terminate does.
   QApplication::setQuitOnLastWindowClosed(false);
   icon_ = std::make_unique<QtIcon>(ProgramIcon());
-  warningIcon_ = std::make_unique<QtIcon>(WarningProgramIcon());
   QApplication::setWindowIcon(icon_->Icon());
   notifyIcons_ = std::make_unique<QtNotifyIcons>(*this, desktop_);
   windowStateWatch_ = std::make_unique<WindowStateWatch>(*this);
@@ -85,6 +84,11 @@ QtApplication::QtApplication(std::unique_ptr<QApplication> ownApplication, AnsiS
   // cancelled: the program saves and runs on until it is told to end.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &mainLoop_,
                    [this](QSessionManager&) { EndSession(false); });
+}
+
+const TIcon* QtApplication::WarningIcon() const {
+  if (!warningIcon_) warningIcon_ = std::make_unique<QtIcon>(WarningProgramIcon());
+  return warningIcon_.get();
 }
 
 // The icons go first: they report to the application.

@@ -49,7 +49,7 @@ class QtApplication : public TApplication {
   bool AskYesNo(const AnsiString& caption, const AnsiString& text) override;
 
   const TIcon* Icon() const override { return icon_.get(); }
-  const TIcon* WarningIcon() const override { return warningIcon_.get(); }
+  const TIcon* WarningIcon() const override;
   bool ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) override;
 
   void SetForegroundWindow() override;
@@ -111,7 +111,8 @@ class QtApplication : public TApplication {
   bool answerYes_ = false;
   QtDesktop desktop_ = RealDesktop();
   std::unique_ptr<QtIcon> icon_;
-  std::unique_ptr<QtIcon> warningIcon_;
+  // Painted when a failure first asks for it, not at every start.
+  mutable std::unique_ptr<QtIcon> warningIcon_;
   QtInstance instance_;
   // Only the running program takes over the termination signals, never a test.
   std::unique_ptr<QtEndSignals> endSignals_;

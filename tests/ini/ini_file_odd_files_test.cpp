@@ -166,6 +166,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "1000", "k", "(absent)"},
         BoundFile{"DistinctKeys", [](size_t n) { return std::to_string(n) + "=v\n"; }, "S", "99999",
                   "v"},
+        // The most entries a text of this size can give the index.
+        BoundFile{"SectionsOfOneLetterKeys",
+                  [](size_t n) {
+                    std::string block = "[" + std::to_string(n) + "]\n";
+                    for (char key = 'a'; key <= 'z'; ++key) block += std::string(1, key) + "=\n";
+                    return block;
+                  },
+                  "1000", "q", ""},
         BoundFile{"RememberedEntries",
                   [](size_t n) {
                     return std::to_string(n) + "=http://host" + std::to_string(n) +

@@ -144,6 +144,38 @@ TEST(IniText, AFileWrittenFromNothingListsSectionsInTheOrderOfTheirFirstWrites) 
             "[User]\r\nCount=0\r\n");
 }
 
+// A text of thousands of sections, a quarter of them repeated, each with keys of names that
+// every section shares and a repeated key: each key reads as its first line under the first
+// of its sections, and a key found only under a repeated section is absent, however the
+// index places and tells apart so many names.
+TEST(IniText, ManySectionsReadAsTheirFirstLines) {
+  constexpr int kSections = 2000;
+  constexpr int kRepeatedFrom = 1500;  // sections from here repeat those from 0
+  constexpr int kKeys = 12;
+  AnsiString text;
+  for (int s = 0; s < kSections; ++s) {
+    const int name = s % kRepeatedFrom;
+    text += "[s" + std::to_string(name) + "]\n";
+    for (int k = 0; k < kKeys; ++k) {
+      text += "K" + std::to_string(k) + "=" + std::to_string(s) + "-" + std::to_string(k) + "\n";
+    }
+    text += "k0=again\n";
+    if (s >= kRepeatedFrom) text += "only-here=" + std::to_string(s) + "\n";
+  }
+  const IniText ini(text);
+  for (int name = 0; name < kRepeatedFrom; ++name) {
+    const AnsiString section = "S" + std::to_string(name);
+    for (int k = 0; k < kKeys; ++k) {
+      ASSERT_EQ(ini.Value(section, "k" + std::to_string(k)),
+                std::to_string(name) + "-" + std::to_string(k))
+          << section << "/k" << k;
+    }
+    ASSERT_EQ(ini.Value(section, "only-here"), std::nullopt) << section;
+    ASSERT_EQ(ini.Value(section, "k" + std::to_string(kKeys)), std::nullopt) << section;
+  }
+  EXPECT_EQ(ini.Value("s" + std::to_string(kRepeatedFrom), "k0"), std::nullopt);
+}
+
 // Texts as people and other programs leave them; an edit elsewhere must not change what
 // any of their keys reads as.
 class OtherValues : public ::testing::TestWithParam<AnsiString> {};

@@ -32,6 +32,8 @@ dpkg-deb -f "$deb" Depends >"$work/depends"
 for package in libqt6widgets6 libldns3 libsqlite3-0; do
   grep -q "$package" "$work/depends" || fail "Depends: $(cat "$work/depends")"
 done
+# OpenSSL is loaded only for https, so no program's links name it: the package still must.
+grep -q 'libssl3 (>= 3' "$work/depends" || fail "Depends: $(cat "$work/depends")"
 # Qt's way onto a Wayland-only desktop, what opens the help page, and the trust store.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 for package in qt6-wayland xdg-utils ca-certificates; do
