@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Tolvane and runs every test: the README's install routes, the unit, window and
 # system tests, then the unit and window tests once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a short, repeatable run of each fuzz target (clang's libFuzzer), then the Windows builds: x64 with
-# its tests under Wine, x86 built and its imports checked.
+# UndefinedBehaviorSanitizer, a short, repeatable run of each fuzz target (clang's
+# libFuzzer), then the Windows builds: x64 with its tests under Wine, x86 built and its
+# imports checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
