@@ -144,7 +144,9 @@ class TApplication {
   // A file name of the program (code page 932 on Windows, the file system's bytes
   // elsewhere) as this system names the file.
   virtual std::filesystem::path PathOf(const AnsiString& name) const = 0;
-  // Asks the desktop's viewer to show the page; false when it did not start.
+  // Asks the desktop's viewer to show the page; false when it did not start. A viewer that
+  // starts and then finds nothing to show the page with is answered by the backend, with
+  // the box of no viewer.
   virtual bool OpenHelpPage(const std::filesystem::path& page, int command) = 0;
   // Whether the desktop has anything that shows the page.
   virtual bool HasHelpViewer(const std::filesystem::path& page) const = 0;
@@ -153,9 +155,11 @@ class TApplication {
   virtual int RunLoop() = 0;
   virtual void WakeLoop() = 0;
 
+  // A box with the warning icon under the window's title; text in UTF-8.
+  void ShowWarning(const std::string& text);
+
  private:
   void PlaceMinimisedWindow();
-  void ShowWarning(const std::string& text);
 
   AnsiString exeName_;
   std::vector<AnsiString> params_;

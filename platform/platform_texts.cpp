@@ -7,5 +7,8 @@ const char kCannotInsertLine[] = "行を挿入できません";
 const char kCannotOpenHelp[] = "ヘルプ ファイル %s を開けません";
 const char kNoHelpViewer[] =
     "ヘルプ ファイル %s を表示するブラウザーが見つかりません。ブラウザーをインストールしてください";
+const char kOkButton[] = "OK";
+const char kYesButton[] = "はい(&Y)";
+const char kNoButton[] = "いいえ(&N)";
 
 }  // namespace tolvane::rtl::texts

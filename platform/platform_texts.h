@@ -10,5 +10,9 @@ extern const char kCannotInsertLine[];  // 行を挿入できません
 extern const char kCannotOpenHelp[];    // ヘルプ ファイル %s を開けません
 // ヘルプ ファイル %s を表示するブラウザーが見つかりません
 extern const char kNoHelpViewer[];
+// The boxes' buttons, named as Japanese Windows names them whatever the system's language.
+extern const char kOkButton[];   // OK
+extern const char kYesButton[];  // はい(&Y)
+extern const char kNoButton[];   // いいえ(&N)
 
 }  // namespace tolvane::rtl::texts

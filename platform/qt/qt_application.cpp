@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/command_line.h"
+#include "platform/help_page.h"
 #include "platform/qt/qt_form.h"
 #include "platform/qt/qt_help.h"
 #include "platform/qt/qt_text.h"
@@ -172,7 +173,8 @@ void QtApplication::SetForegroundWindow() {
 }
 
 bool QtApplication::OpenHelpPage(const std::filesystem::path& page, int command) {
-  return desktop_.openUrl(HelpPageUrl(page, command));
+  return desktop_.openUrl(HelpPageUrl(page, command),
+                          [this, page] { ShowWarning(CannotShowHelpText(page, false)); });
 }
 
 void QtApplication::ShowMainWindow() { mainForm_->Show(); }

@@ -5,7 +5,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDesktopServices>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 
@@ -31,13 +31,36 @@ bool StatusNotifierHostRegistered() {
          qvariant_cast<QDBusVariant>(reply.arguments().front()).variant().toBool();
 }
 
+// xdg-open itself rather than QDesktopServices, which starts it and never learns its end: on
+// a desktop without a browser it starts, finds nothing and says so only by its exit status.
+bool OpenWithXdgOpen(const QUrl& url, std::function<void()> foundNothing) {
+  constexpr int kNoToolFound = 3;  // xdg-open: "a required tool could not be found"
+  // Never deleted while it runs: a browser that xdg-open keeps in the foreground outlives
+  // the program rather than being killed with it.
+  auto* opener = new QProcess;
+  opener->setProgram(QStringLiteral("xdg-open"));
+  opener->setArguments({url.toString(QUrl::FullyEncoded)});
+  opener->setProcessChannelMode(QProcess::ForwardedChannels);
+  opener->setStandardInputFile(QProcess::nullDevice());
+  QObject::connect(
+      opener, &QProcess::finished, opener,
+      [opener, foundNothing = std::move(foundNothing)](int code, QProcess::ExitStatus status) {
+        opener->deleteLater();
+        if (status == QProcess::NormalExit && code == kNoToolFound) foundNothing();
+      });
+  opener->start();
+  if (opener->waitForStarted()) return true;
+  delete opener;
+  return false;
+}
+
 }  // namespace
 
 QtDesktop RealDesktop() {
   return {
       [] { return QSystemTrayIcon::isSystemTrayAvailable(); },
       [] { return StatusNotifierHostRegistered(); },
-      [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+      OpenWithXdgOpen,
       [] { return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(); },
   };
 }

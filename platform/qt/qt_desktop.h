@@ -14,8 +14,10 @@ struct QtDesktop {
   // Whether the notification area reports a click on an icon only as its activation, never
   // as a double click (StatusNotifierItem hosts do; XEmbed trays report both).
   std::function<bool()> reportsActivationOnly;
-  // Opens a document in the desktop's viewer; false when no viewer could be started.
-  std::function<bool(const QUrl&)> openUrl;
+  // Opens a document in the desktop's viewer; false when no viewer could be started. A
+  // viewer that started may still find nothing to show the document with: it then calls
+  // foundNothing, later, from the event loop.
+  std::function<bool(const QUrl&, std::function<void()> foundNothing)> openUrl;
   // Whether the desktop has a way to open a document at all (xdg-open on the path).
   std::function<bool()> hasViewer;
 };

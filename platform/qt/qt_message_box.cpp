@@ -5,14 +5,35 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QTimer>
+#include <algorithm>
+
+#include "platform/platform_texts.h"
+#include "platform/qt/qt_text.h"
 
 namespace tolvane::qt {
 
 namespace {
 
 ShownBox Describe(const QMessageBox& box) {
-  return {box.windowTitle().toStdString(),        box.text().toStdString(),         box.icon(),
-          static_cast<int>(box.buttons().size()), box.isModal() && box.isVisible(), box.width()};
+  std::vector<std::string> buttons;
+  // In the order the user sees them, left to right.
+  const QList<QAbstractButton*> all = box.buttons();
+  std::vector<QAbstractButton*> shown(all.begin(), all.end());
+  std::sort(shown.begin(), shown.end(),
+            [](const QAbstractButton* a, const QAbstractButton* b) { return a->x() < b->x(); });
+  for (const QAbstractButton* button : shown) buttons.push_back(button->text().toStdString());
+  return {box.windowTitle().toStdString(),
+          box.text().toStdString(),
+          box.icon(),
+          static_cast<int>(all.size()),
+          box.isModal() && box.isVisible(),
+          box.width(),
+          std::move(buttons)};
+}
+
+// The boxes speak the window's language, whatever Qt's translations the system has.
+void NameButton(QMessageBox& box, QMessageBox::StandardButton button, const char* text) {
+  box.button(button)->setText(ShownFromAnsi(text));
 }
 
 // Room on a title bar besides the caption: the window manager's icon and buttons.
@@ -45,6 +66,7 @@ QMessageBox::Icon MessageBoxIcon(BoxIcon icon) {
 void ShowOkBox(const QString& caption, const QString& text, BoxIcon icon,
                const BoxAnswerer& answerer) {
   QMessageBox box(MessageBoxIcon(icon), caption, text, QMessageBox::Ok);
+  NameButton(box, QMessageBox::Ok, rtl::texts::kOkButton);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   MakeRoomForCaption(box, caption);
@@ -60,6 +82,8 @@ void ShowOkBox(const QString& caption, const QString& text, BoxIcon icon,
 bool ShowYesNoBox(const QString& caption, const QString& text, const BoxAnswerer& answerer,
                   bool answerYes) {
   QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No);
+  NameButton(box, QMessageBox::Yes, rtl::texts::kYesButton);
+  NameButton(box, QMessageBox::No, rtl::texts::kNoButton);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.setDefaultButton(QMessageBox::No);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/box_icon.h"
 
@@ -17,7 +18,8 @@ struct ShownBox {
   QMessageBox::Icon icon;
   int buttonCount;
   bool modal;
-  int width;  // of the box as shown, frame aside
+  int width;                         // of the box as shown, frame aside
+  std::vector<std::string> buttons;  // their texts, UTF-8, left to right
 };
 
 // Answers a box in place of a person: it is given the box's description, then the box's

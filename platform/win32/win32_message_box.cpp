@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/platform_texts.h"
 #include "platform/win32/win32_text.h"
 #include "text/utf16.h"
 
@@ -38,7 +39,7 @@ std::wstring ClassOf(HWND window) {
 struct Parts {
   std::wstring text;
   BoxIcon icon = BoxIcon::None;
-  int buttons = 0;
+  std::vector<std::string> buttons;  // in the order the box made them, left to right
 };
 
 BOOL CALLBACK CollectPart(HWND child, LPARAM lParam) {
@@ -47,7 +48,7 @@ BOOL CALLBACK CollectPart(HWND child, LPARAM lParam) {
   if (!IsWindowVisible(child)) return TRUE;
   const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
   if (_wcsicmp(kind.c_str(), L"Button") == 0) {
-    ++parts.buttons;
+    parts.buttons.push_back(rtl::Utf8FromWide(TextOf(child)));
   } else if (_wcsicmp(kind.c_str(), L"Static") == 0) {
     if ((style & SS_TYPEMASK) == SS_ICON) {
       const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
@@ -91,8 +92,17 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD) {
   Parts parts;
   EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
   (*current->answerer)({rtl::Utf8FromWide(TextOf(box)), rtl::Utf8FromWide(parts.text), parts.icon,
-                        parts.buttons, ThreadWindowsDisabled(box, current->owner)});
+                        static_cast<int>(parts.buttons.size()),
+                        ThreadWindowsDisabled(box, current->owner), parts.buttons});
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(current->button, BN_CLICKED), 0);
+}
+
+// The boxes speak the window's language on a Windows of any language: MessageBoxW names
+// its buttons in the system's.
+void NameButtons(HWND box) {
+  SetDlgItemTextW(box, IDOK, ShownFromAnsi(rtl::texts::kOkButton).c_str());
+  SetDlgItemTextW(box, IDYES, ShownFromAnsi(rtl::texts::kYesButton).c_str());
+  SetDlgItemTextW(box, IDNO, ShownFromAnsi(rtl::texts::kNoButton).c_str());
 }
 
 LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
@@ -101,8 +111,9 @@ LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
     const auto box = reinterpret_cast<HWND>(wParam);
     if (ClassOf(box) == L"#32770") {
       current->box = box;
+      NameButtons(box);
       // A thread timer: only the box's loop, running once the box is up, dispatches it.
-      SetTimer(nullptr, 0, 0, AnswerBox);
+      if (current->answerer != nullptr) SetTimer(nullptr, 0, 0, AnswerBox);
     }
   }
   return CallNextHookEx(current != nullptr ? current->hook : nullptr, code, wParam, lParam);
@@ -120,12 +131,11 @@ UINT IconFlag(BoxIcon icon) {
   return 0;
 }
 
-// MessageBoxW with an answerer pressing button in place of a person.
+// MessageBoxW with its buttons named, and an answerer pressing button in place of a person.
 int ShowBox(HWND owner, const std::wstring& caption, const std::wstring& text, UINT flags,
             const BoxAnswerer& answerer, int button) {
   flags |= owner == nullptr ? MB_TASKMODAL : MB_APPLMODAL;
-  if (!answerer) return MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
-  BoxWatch own{nullptr, owner, &answerer, nullptr, button};
+  BoxWatch own{nullptr, owner, answerer ? &answerer : nullptr, nullptr, button};
   BoxWatch* outer = watch;
   watch = &own;
   own.hook = SetWindowsHookExW(WH_CBT, WatchBoxes, nullptr, GetCurrentThreadId());

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/box_icon.h"
 
@@ -18,6 +19,7 @@ struct ShownBox {
   int buttonCount;
   // The windows of the program were disabled while the box was up.
   bool modal;
+  std::vector<std::string> buttons;  // their texts, UTF-8, left to right
 };
 
 // Answers a box in place of a person: it is given the box's description, then the box's

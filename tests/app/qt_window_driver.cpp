@@ -79,7 +79,7 @@ WindowDriver::WindowDriver(AnsiString exeName, std::vector<AnsiString> params,
     boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount});
   });
   SetNotificationArea(false);
-  backend_->app.Desktop().openUrl = [](const QUrl&) { return false; };
+  backend_->app.Desktop().openUrl = [](const QUrl&, const std::function<void()>&) { return false; };
   SetViewerFound(true);
 }
 
@@ -93,8 +93,9 @@ void WindowDriver::SetNotificationArea(bool present) {
 }
 
 void WindowDriver::RecordOpenedPages(std::vector<OpenedPage>& opened) {
-  backend_->app.Desktop().openUrl = [&opened](const QUrl& url) {
-    opened.push_back({url.toLocalFile().toStdString(), url.fragment().toStdString()});
+  backend_->app.Desktop().openUrl = [&opened](const QUrl& url, std::function<void()> foundNothing) {
+    opened.push_back(
+        {url.toLocalFile().toStdString(), url.fragment().toStdString(), std::move(foundNothing)});
     return true;
   };
 }

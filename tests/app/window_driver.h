@@ -45,6 +45,9 @@ enum class TrayClick { Click, RightClick, MiddleClick, DoubleClick };
 struct OpenedPage {
   std::string path;  // UTF-8
   std::string fragment;
+  // Where the viewer reports, after it started, that it found nothing to show the page
+  // with; empty where a viewer's start is its whole answer (Windows).
+  std::function<void()> foundNothing;
 };
 
 // A real application of the backend, with its boxes answered at once and recorded, and

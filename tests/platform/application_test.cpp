@@ -43,6 +43,18 @@ TEST_F(Application, BoxesAreModalWithOneOkButtonAndTheErrorBoxNamesTheApplicatio
   EXPECT_TRUE(harness.Enabled(*form));
 }
 
+// A Japanese window asks in Japanese, whatever the language of the system's own boxes.
+TEST_F(Application, BoxesNameTheirButtonsInJapanese) {
+  std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
+  form->Show();
+  app.ShowMessage("Tolvane", Cp932("間隔が異常です"));
+  harness.AnswerYesNo(false);
+  EXPECT_FALSE(app.AskYesNo("Tolvane", Cp932("設定を保存せずに終了しますか?")));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(boxes[1].buttons, (std::vector<std::string>{"はい(&Y)", "いいえ(&N)"}));
+}
+
 TEST_F(Application, ABoxWithoutAVisibleWindowStillBlocksTheProgram) {
   std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
   app.ShowMessage("Tolvane", "x");

@@ -18,7 +18,8 @@ struct AnsweredBox {
   std::string text;
   BoxIcon icon;
   int buttonCount;
-  bool modal;  // the program's windows took no input while it was up
+  bool modal;                        // the program's windows took no input while it was up
+  std::vector<std::string> buttons;  // their texts, left to right
 };
 
 // The name of a program's executable on this build's system.

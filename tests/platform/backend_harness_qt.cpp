@@ -84,7 +84,8 @@ BackendHarness::BackendHarness(AnsiString exeName)
 
 BackendHarness::BackendHarness(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
   backend_->app.SetBoxAnswerer([this](const qt::ShownBox& box) {
-    boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal});
+    boxes_.push_back(
+        {box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal, box.buttons});
   });
 }
 
@@ -106,8 +107,10 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
 }
 
 void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer, bool viewerFound) {
-  backend_->app.Desktop().openUrl = [viewer = std::move(viewer)](const QUrl& url) {
-    return viewer({url.toLocalFile().toStdString(), url.fragment().toStdString()});
+  backend_->app.Desktop().openUrl = [viewer = std::move(viewer)](
+                                        const QUrl& url, std::function<void()> foundNothing) {
+    return viewer(
+        {url.toLocalFile().toStdString(), url.fragment().toStdString(), std::move(foundNothing)});
   };
   backend_->app.Desktop().hasViewer = [viewerFound] { return viewerFound; };
 }

@@ -110,7 +110,8 @@ BackendHarness::BackendHarness(AnsiString exeName)
 
 BackendHarness::BackendHarness(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {
   backend_->app.SetBoxAnswerer([this](const win32::ShownBox& box) {
-    boxes_.push_back({box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal});
+    boxes_.push_back(
+        {box.caption, box.text, NeutralIcon(box.icon), box.buttonCount, box.modal, box.buttons});
   });
 }
 

@@ -18,20 +18,26 @@ struct HelpCase {
   bool pagePresent;
   bool viewerStarts;
   bool viewerFound;
-  const char* says;  // after the page's path; nothing when the page opens
+  bool findsNothingOnceStarted;  // as xdg-open does on a desktop without a browser
+  const char* says;              // after the page's path; nothing when the page opens
 };
 
+const char kNoViewer[] =
+    " を表示するブラウザーが見つかりません。ブラウザーをインストールしてください";
+
 const HelpCase kHelp[] = {
-    {"page and viewer", true, true, true, nullptr},
-    {"no page", false, true, true, " を開けません"},
-    {"a viewer that fails", true, false, true, " を開けません"},
-    {"no viewer at all", true, false, false,
-     " を表示するブラウザーが見つかりません。ブラウザーをインストールしてください"},
+    {"page and viewer", true, true, true, false, nullptr},
+    {"no page", false, true, true, false, " を開けません"},
+    {"a viewer that fails", true, false, true, false, " を開けません"},
+    {"no viewer at all", true, false, false, false, kNoViewer},
+    {"a viewer that finds nothing once started", true, true, true, true, kNoViewer},
 };
 
 TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
   for (const HelpCase& c : kHelp) {
     SCOPED_TRACE(c.name);
+    // Windows' viewer answers at its start, once and for all.
+    if (c.findsNothingOnceStarted && !kQtBackend) continue;
     const ScratchDir dir;
     const std::filesystem::path page = dir.path() / "Tolvane.html";
     if (c.pagePresent) std::ofstream(page) << "<html></html>";
@@ -49,6 +55,11 @@ TEST(HelpCommand, OpensThePageBesideTheExecutableOrSaysWhyNot) {
         c.viewerFound);
 
     app.HelpCommand(kHelpFinder, 0);
+    if (c.findsNothingOnceStarted) {
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_TRUE(harness.Boxes().empty());
+      opened[0].foundNothing();
+    }
 
     if (c.pagePresent) {
       ASSERT_EQ(opened.size(), 1u);
