@@ -57,8 +57,7 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // A write transaction, taken before the secret is read so that nothing changes between
-  // the check and the record. Rolled back unless committed.
+  // A write transaction (the write lock of the database), rolled back unless committed.
   class WriteTransaction {
    public:
     explicit WriteTransaction(Store& store);

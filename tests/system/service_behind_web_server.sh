@@ -62,16 +62,19 @@ service_admin show carol | grep -q $'^carol\t-\t' || fail "a refused set was rec
   fail "set with the secret: $(cat "$work/err")"
 [ "$("$cli" get --url "$service_url" --name carol)" = 127.0.0.1 ] || fail "get carol"
 
-# Only GET and HEAD; a HEAD has the head of a get and no body.
+# Only GET and HEAD; a HEAD has the head of a get and no body, and never sets.
 [ "$(curl -s -o /dev/null -w '%{http_code}' --data '' "$service_url?set=alice")" = 400 ] || fail "POST"
 curl -sI "$service_url?get=alice" | grep -q '^HTTP/1.1 200' || fail "HEAD"
+curl -sI "$service_url?set=headless" | grep -q '^HTTP/1.1 405' || fail "HEAD of a set"
+! service_admin show headless >/dev/null 2>&1 || fail "a HEAD set headless: $(service_admin list)"
 
-# A database that cannot be opened: a 500 that says so, and the reason in the error log.
+# A database that cannot be opened: a 500 that says so, and the reason in the log that the
+# README names for this server.
 mv "$work/db" "$work/db.saved"
 mkdir -p "$service_db"
 reply=$(curl -s -w ' %{http_code}' "$service_url?set=alice")
 [ "$reply" = $'the service cannot use its database; nothing was recorded\r\n 500' ] ||
   fail "unusable database answered: $reply"
-wait_for "grep -q 'tolvane-service: database $service_db: ' '$work/error.log'" 50 ||
-  fail "error log: $(cat "$work/error.log")"
+wait_for "grep -q 'tolvane-service: database $service_db: ' '$service_log'" 50 ||
+  fail "$service_log: $(cat "$service_log" 2>&1)"
 echo "tolvane-service behind $server: ok ($(wc -l <"$report") odd names in $report)"
