@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -74,8 +75,17 @@ CgiReply Set(Store& store, const std::string& databasePath, const ServiceConfig&
                 report.log.empty() ? "" : "DNS update: " + report.log);
 }
 
-CgiReply Get(Store& store, const Query& query, const Address& caller) {
-  const std::optional<Record> record = store.Lookup(query.name, caller.family);
+CgiReply Get(const std::string& databasePath, const Query& query, const Address& caller) {
+  // A get writes nothing, so it reads where nothing can be written. Before the first
+  // request there is no file: it is made as a set makes it.
+  std::optional<Store> store;
+  std::error_code unknown;
+  if (std::filesystem::exists(databasePath, unknown)) {
+    store.emplace(databasePath, Store::ReadOnly{});
+  } else {
+    store.emplace(databasePath, true);
+  }
+  const std::optional<Record> record = store->Lookup(query.name, caller.family);
   if (!record) return Answer(404, "no address is recorded under this name");
   return Answer(200, record->address + "," + TimeText(record->time));
 }
@@ -130,10 +140,9 @@ CgiReply HandleRequest(const CgiRequest& request, const std::string& databasePat
                    config.trustedProxies);
   if (!caller.address) return Answer(400, caller.problem);
   try {
+    if (parsed.query.verb == Verb::Get) return Get(databasePath, parsed.query, *caller.address);
     Store store(databasePath, true);
-    return parsed.query.verb == Verb::Set
-               ? Set(store, databasePath, config, parsed.query, *caller.address, now)
-               : Get(store, parsed.query, *caller.address);
+    return Set(store, databasePath, config, parsed.query, *caller.address, now);
   } catch (const StoreError& error) {
     return Answer(500, "the service cannot use its database; nothing was recorded",
                   "database " + databasePath + ": " + error.what());
