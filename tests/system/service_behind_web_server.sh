@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tolvane-service behind a web server that hosts run, with tolvane-cli as the client: set and
 # get of an ASCII and a Japanese name, names with a space, '&', '#' and a second '?' (what the
-# server did with each is kept among the artefacts), a secret, a bad method, and a database
-# that cannot be used.
+# server did with each is kept among the artefacts), a secret and the reason of its refusal,
+# a bad method, a HEAD, and a database that cannot be used.
 # Usage: service_behind_web_server.sh PATH_TO_TOLVANE_CLI lighttpd|apache|nginx ARTEFACT_DIR
 source "$(dirname "$0")/lib.sh"
 cli=$1
@@ -50,12 +50,15 @@ for name in "a b" "a&b" "a#b" "a?b" "a=b" "x y&z#w?v"; do
 done
 [ "$(service_admin list | wc -l)" = "$before" ] || { service_admin list >&2; fail "a name was recorded twice or wrongly"; }
 
-# A secret: without it, or with a wrong one, nothing is recorded.
+# A secret: without it, or with a wrong one, nothing is recorded, and the client says the
+# service's reason.
 printf 'pass-word\n' | service_admin secret carol >/dev/null
-for name in carol carol:guess; do
+for refused in "carol|this name is protected: send NAME:SECRET" "carol:guess|wrong secret"; do
+  name=${refused%%|*}
   status=0
   "$cli" set --url "$service_url" --name "$name" >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" = 1 ] && grep -q 403 "$work/err" || fail "$name gave $status: $(cat "$work/err")"
+  [ "$status" = 1 ] && [ "$(cat "$work/err")" = "tolvane-cli: the service answered with HTTP status 403: ${refused#*|}; nothing was recorded" ] ||
+    fail "$name gave $status: $(cat "$work/err")"
 done
 service_admin show carol | grep -q $'^carol\t-\t' || fail "a refused set was recorded"
 "$cli" set --url "$service_url" --name "carol:pass-word" >/dev/null 2>"$work/err" ||
