@@ -129,7 +129,11 @@ int ReportResult(const request::RequestResult& result, CliContext& context, cons
   Output& line = Complain(context);
   if (which != nullptr) line << which << ": ";
   if (result.outcome == request::RequestOutcome::Failure) {
-    line << texts::kCliFailureStatus << result.statusCode << '\n';
+    line << texts::kCliFailureStatus << result.statusCode;
+    if (!result.reason.empty()) {
+      line << texts::kFailureReasonLead << EscapeControls(ToUtf8(result.reason), false);
+    }
+    line << '\n';
     return kExitFailureStatus;
   }
   line << ToUtf8(result.status) << ": " << ToUtf8(result.cause) << '\n';

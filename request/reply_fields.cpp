@@ -51,6 +51,24 @@ std::vector<AnsiString> SplitReplyFields(const AnsiString& text) {
 
 AnsiString StatusText(const AnsiString& body) { return body.substr(0, body.find('\0')); }
 
+AnsiString FailureReason(const AnsiString& body) {
+  const AnsiString line = rtl::Trim(body.substr(0, body.find_first_of(AnsiString("\r\n\0", 3))));
+  AnsiString reason;
+  for (size_t position = 0; position < line.size();) {
+    const size_t length = CharLength(line, position);
+    const auto byte = static_cast<unsigned char>(line[position]);
+    AnsiString shown = line.substr(position, length);
+    if (length == 1 && (byte < 0x20 || byte == 0x7F)) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      shown = AnsiString("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+    if (reason.size() + shown.size() > kMaxReasonBytes) return reason + "...";
+    reason += shown;
+    position += length;
+  }
+  return reason;
+}
+
 AnsiString AddressText(const AnsiString& statusText) {
   const std::vector<AnsiString> fields = SplitReplyFields(rtl::Trim(statusText));
   return fields.size() == 2 ? rtl::Trim(fields.front()) : AnsiString();

@@ -22,8 +22,10 @@ RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
     if (kind == RequestKind::Get) result.address = AddressText(result.status);
   } else {
     result.outcome = RequestOutcome::Failure;
+    result.reason = FailureReason(body);
     result.status =
         texts::kFailureStatusPrefix + rtl::IntToStr(statusCode) + texts::kFailureStatusSuffix;
+    if (!result.reason.empty()) result.status += texts::kFailureReasonLead + result.reason;
     if (kind == RequestKind::Get) result.address = AnsiString();
   }
   return result;

@@ -33,6 +33,8 @@ struct FamilyResult;
 struct RequestResult {
   RequestOutcome outcome = RequestOutcome::Error;
   int statusCode = 0;  // of an answered request
+  // What the service gave as the reason of a failure status, one line, maybe empty.
+  AnsiString reason;
   // The status box's text: the reply, or the NG text of a failure status or of an error.
   AnsiString status;
   // The address box's text after the request; nothing when the box keeps what it showed
@@ -52,8 +54,9 @@ struct FamilyResult {
   RequestResult result;
 };
 
-// The result of an exchange that came to an outcome. A failure status is shown as one, so
-// that the reply of an earlier request never reads as this request's, and a failed get
+// The result of an exchange that came to an outcome. A failure status is shown as one, with
+// the service's reason after it, so that the reply of an earlier request never reads as
+// this request's, and a failed get
 // empties the address, which the service no longer vouches for. A get's address is the
 // first of exactly two fields of the reply, and empty otherwise.
 RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,

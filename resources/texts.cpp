@@ -58,6 +58,7 @@ const char kNetworkError[] = "NG:ネットワークへの接続状況を確認�
 const char kCertificateError[] = "NG:サーバーの証明書を確認できません";
 const char kFailureStatusPrefix[] = "NG:サーバーがエラーを返しました(HTTP ";
 const char kFailureStatusSuffix[] = ")";
+const char kFailureReasonLead[] = ": ";
 const char kAlreadyRegistered[] = "既に登録されています";
 const char kBadInterval[] = "間隔が異常です";
 const char kUnholdableParam[] = "使用できない文字が含まれています";

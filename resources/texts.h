@@ -67,6 +67,8 @@ extern const char kCertificateError[];
 // "NG:サーバーがエラーを返しました(HTTP 404)": the service answered with a failure status.
 extern const char kFailureStatusPrefix[];
 extern const char kFailureStatusSuffix[];
+// Between that status and the service's reason: "...(HTTP 403): wrong secret; ...".
+extern const char kFailureReasonLead[];
 extern const char kAlreadyRegistered[];
 extern const char kBadInterval[];
 // A command-line parameter holds a character that code page 932 cannot hold.

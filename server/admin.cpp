@@ -34,7 +34,10 @@ a shell, it looks after the same database:
   remove NAME       forgets the name: its records and its secret, and takes its addresses
                     out of the zone
   secret NAME       reads a secret from the first line of standard input and requires it
-                    of every ?set= of NAME, sent as ?set=NAME:SECRET
+                    of every ?set= of NAME, sent as ?set=NAME:SECRET; on a terminal, makes
+                    one of random letters and digits and shows it this once. A secret
+                    holds letters, digits, Japanese and -._~!$&'()*+,;=:@/? only, which
+                    every web server passes
   secret --clear NAME
                     lets anyone set NAME again
   publish NAME      publishes the name's addresses in DNS again
@@ -157,16 +160,25 @@ int Remove(Store& store, const std::string& name, const std::string& shown,
   return kExitOk;
 }
 
-int SetSecret(Store& store, const std::string& name, std::istream& in, std::ostream& out) {
+int SetSecret(Store& store, const std::string& name, const std::string& shown, std::istream& in,
+              bool inputIsTerminal, std::ostream& out) {
+  if (inputIsTerminal) {
+    const std::string secret = NewSecret();
+    store.PutSecret(name, HashSecret(secret));
+    // Only its hash is kept: this is the one time it can be read.
+    out << "the secret of " << shown << " (shown only now): " << secret << '\n'
+        << "a ?set= of this name now needs it: " << shown << ':' << secret << '\n';
+    return kExitOk;
+  }
   std::string line;
   if (!std::getline(in, line)) throw Failure{kExitBadData, "no secret on standard input"};
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const std::optional<std::string> secret = rtl::Cp932FromUtf8(line);
   if (!secret)
     throw Failure{kExitBadData, "the secret is not UTF-8 text that code page 932 can hold"};
-  if (std::string problem = SecretProblem(*secret); !problem.empty()) {
-    throw Failure{kExitBadData, problem};
-  }
+  std::string problem = SecretProblem(*secret);
+  if (problem.empty()) problem = SecretTravelProblem(*secret);
+  if (!problem.empty()) throw Failure{kExitBadData, problem};
   store.PutSecret(name, HashSecret(*secret));
   out << "a ?set= of this name now needs its secret\n";
   return kExitOk;
@@ -260,7 +272,7 @@ int RunAdmin(const std::vector<std::string>& args, const AdminEnvironment& envir
       out << "anyone may set " << words[1] << " again\n";
       return kExitOk;
     }
-    return SetSecret(store, name, in, out);
+    return SetSecret(store, name, words[1], in, environment.inputIsTerminal, out);
   } catch (const Failure& failure) {
     err << "tolvane-service: " << failure.message << '\n';
     return failure.code;

@@ -21,6 +21,8 @@ constexpr int kExitConfig = 78;
 struct AdminEnvironment {
   std::optional<std::string> database;
   std::optional<std::string> config = {};
+  // A terminal on standard input gives no secret: secret NAME then makes one.
+  bool inputIsTerminal = false;
 };
 
 // The operator's command line: --help, --version, and list, show, remove, secret and publish

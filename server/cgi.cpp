@@ -3,6 +3,9 @@
 
 #include <ctime>
 #include <exception>
+#include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "server/forwarded.h"
 #include "server/publisher.h"
@@ -29,10 +32,8 @@ PublishReport PublishSet(Store& store, const std::string& databasePath, const Dn
   }
 }
 
-CgiReply Set(Store& store, const std::string& databasePath, const ServiceConfig& config,
-             const Query& query, const Address& caller, std::int64_t now) {
-  Store::WriteTransaction transaction(store);
-  const std::optional<StoredSecret> stored = store.Secret(query.name);
+// Why the secret of the query does not open the name as stored, or nullopt when it does.
+std::optional<CgiReply> Refusal(const Query& query, const std::optional<StoredSecret>& stored) {
   if (stored && !query.hasSecret) {
     return Answer(403, "this name is protected: send NAME:SECRET; nothing was recorded");
   }
@@ -41,6 +42,26 @@ CgiReply Set(Store& store, const std::string& databasePath, const ServiceConfig&
   }
   if (!stored && query.hasSecret) {
     return Answer(403, "this name has no secret yet (the operator sets one); nothing was recorded");
+  }
+  return std::nullopt;
+}
+
+bool SameSecret(const std::optional<StoredSecret>& a, const std::optional<StoredSecret>& b) {
+  if (!a || !b) return !a && !b;
+  return a->salt == b->salt && a->hash == b->hash && a->iterations == b->iterations;
+}
+
+CgiReply Set(Store& store, const std::string& databasePath, const ServiceConfig& config,
+             const Query& query, const Address& caller, std::int64_t now) {
+  // The hash is checked before the write lock is taken: a caller without the secret never
+  // holds it, so a flood of guesses cannot keep the sets of others waiting.
+  const std::optional<StoredSecret> checked = store.Secret(query.name);
+  if (std::optional<CgiReply> refusal = Refusal(query, checked)) return *refusal;
+  Store::WriteTransaction transaction(store);
+  // The operator may have changed the secret since; only then is it checked under the lock.
+  const std::optional<StoredSecret> stored = store.Secret(query.name);
+  if (!SameSecret(stored, checked)) {
+    if (std::optional<CgiReply> refusal = Refusal(query, stored)) return *refusal;
   }
   store.PutRecord(
       {.name = query.name, .family = caller.family, .address = caller.text, .time = now});
@@ -54,8 +75,17 @@ CgiReply Set(Store& store, const std::string& databasePath, const ServiceConfig&
                 report.log.empty() ? "" : "DNS update: " + report.log);
 }
 
-CgiReply Get(Store& store, const Query& query, const Address& caller) {
-  const std::optional<Record> record = store.Lookup(query.name, caller.family);
+CgiReply Get(const std::string& databasePath, const Query& query, const Address& caller) {
+  // A get writes nothing, so it reads where nothing can be written. Before the first
+  // request there is no file: it is made as a set makes it.
+  std::optional<Store> store;
+  std::error_code unknown;
+  if (std::filesystem::exists(databasePath, unknown)) {
+    store.emplace(databasePath, Store::ReadOnly{});
+  } else {
+    store.emplace(databasePath, true);
+  }
+  const std::optional<Record> record = store->Lookup(query.name, caller.family);
   if (!record) return Answer(404, "no address is recorded under this name");
   return Answer(200, record->address + "," + TimeText(record->time));
 }
@@ -72,9 +102,12 @@ std::string TimeText(std::int64_t time) {
 }
 
 std::optional<std::string> QueryOf(const CgiRequest& request) {
-  if (request.requestUri) {
+  if (request.requestUri && request.scriptName) {
     const size_t question = request.requestUri->find('?');
-    if (question != std::string::npos) return request.requestUri->substr(question + 1);
+    if (question != std::string::npos &&
+        std::string_view(*request.requestUri).substr(0, question) == *request.scriptName) {
+      return request.requestUri->substr(question + 1);
+    }
   }
   return request.query;
 }
@@ -92,6 +125,10 @@ CgiReply HandleRequest(const CgiRequest& request, const std::string& databasePat
   if (!query) return Answer(400, "no query: ask ?set=NAME or ?get=NAME");
   const ParsedQuery parsed = ParseQuery(*query);
   if (!parsed.ok) return Answer(400, parsed.reason);
+  // A HEAD only asks what a GET would answer; a set answered so would change the record.
+  if (parsed.query.verb == Verb::Set && request.method == "HEAD") {
+    return Answer(405, "a set is sent as GET, never HEAD; nothing was recorded");
+  }
   const std::optional<Address> peer =
       request.remoteAddress ? ParseAddress(*request.remoteAddress) : std::nullopt;
   if (!peer) {
@@ -103,10 +140,9 @@ CgiReply HandleRequest(const CgiRequest& request, const std::string& databasePat
                    config.trustedProxies);
   if (!caller.address) return Answer(400, caller.problem);
   try {
+    if (parsed.query.verb == Verb::Get) return Get(databasePath, parsed.query, *caller.address);
     Store store(databasePath, true);
-    return parsed.query.verb == Verb::Set
-               ? Set(store, databasePath, config, parsed.query, *caller.address, now)
-               : Get(store, parsed.query, *caller.address);
+    return Set(store, databasePath, config, parsed.query, *caller.address, now);
   } catch (const StoreError& error) {
     return Answer(500, "the service cannot use its database; nothing was recorded",
                   "database " + databasePath + ": " + error.what());
@@ -127,6 +163,9 @@ std::string ResponseText(const CgiReply& reply, bool head) {
     case 404:
       reason = "Not Found";
       break;
+    case 405:
+      reason = "Method Not Allowed";
+      break;
     case 500:
       reason = "Internal Server Error";
       break;
@@ -137,7 +176,10 @@ std::string ResponseText(const CgiReply& reply, bool head) {
   std::string text = "Status: " + std::to_string(reply.status) + " " + reason +
                      "\r\nContent-Type: text/plain; charset=Shift_JIS\r\n"
                      "Content-Length: " +
-                     std::to_string(reply.body.size()) + "\r\nCache-Control: no-store\r\n\r\n";
+                     std::to_string(reply.body.size()) + "\r\nCache-Control: no-store\r\n";
+  // Only a set is refused so, and it is answered to GET.
+  if (reply.status == 405) text += "Allow: GET\r\n";
+  text += "\r\n";
   if (!head) text += reply.body;
   return text;
 }

@@ -22,6 +22,7 @@ struct CgiRequest {
   // The request's target as the client sent it (not a standard CGI variable, but every common
   // server sets it): its query is whole where QUERY_STRING stops at a '#'.
   std::optional<std::string> requestUri = {};  // REQUEST_URI
+  std::optional<std::string> scriptName = {};  // SCRIPT_NAME: this program's own path
   // What a reverse proxy says of the caller; read only from a proxy the operator trusts.
   std::optional<std::string> forwardedFor = {};  // HTTP_X_FORWARDED_FOR
   std::optional<std::string> forwarded = {};     // HTTP_FORWARDED
@@ -35,8 +36,9 @@ struct CgiReply {
   std::string log;
 };
 
-// The query as the client sent it: what follows the first '?' of REQUEST_URI, else
-// QUERY_STRING (a server that rewrote the request may leave no query in REQUEST_URI).
+// The query as the client sent it: what follows the first '?' of REQUEST_URI when the path
+// before it is this program's own (SCRIPT_NAME), else QUERY_STRING: a request the server
+// rewrote to this program carries the query the rewrite made only there.
 std::optional<std::string> QueryOf(const CgiRequest& request);
 
 // Answers ?set= and ?get= from the database at databasePath; now is in seconds since 1970. A

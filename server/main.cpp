@@ -1,4 +1,6 @@
 // tolvane-service's entry: a CGI program when a web server runs it, else the operator's command.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
@@ -24,13 +26,16 @@ int main(int argc, char** argv) {
   // A web server says that it runs a CGI program; its arguments (from a query without '=')
   // are no commands then.
   if (!Environment("GATEWAY_INTERFACE")) {
-    return RunAdmin({argv + 1, argv + argc}, {.database = database, .config = configPath}, std::cin,
-                    std::cout, std::cerr);
+    return RunAdmin(
+        {argv + 1, argv + argc},
+        {.database = database, .config = configPath, .inputIsTerminal = isatty(STDIN_FILENO) == 1},
+        std::cin, std::cout, std::cerr);
   }
   const CgiRequest request{.method = Environment("REQUEST_METHOD"),
                            .query = Environment("QUERY_STRING"),
                            .remoteAddress = Environment("REMOTE_ADDR"),
                            .requestUri = Environment("REQUEST_URI"),
+                           .scriptName = Environment("SCRIPT_NAME"),
                            .forwardedFor = Environment("HTTP_X_FORWARDED_FOR"),
                            .forwarded = Environment("HTTP_FORWARDED")};
   ConfigOutcome config;

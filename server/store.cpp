@@ -2,6 +2,8 @@
 #include "server/store.h"
 
 #include <chrono>
+#include <filesystem>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -103,18 +105,79 @@ Publication PublicationFrom(const Statement& row) {
           .failure = row.ColumnBytes(5)};
 }
 
+// The path as an SQLite URI names it, every byte but the plainest escaped.
+std::string UriOf(const std::string& path) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+        std::string_view("/._-~").find(c) != std::string_view::npos) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 15];
+    }
+  }
+  return uri;
+}
+
 }  // namespace
 
-Store::Store(const std::string& path, bool create) {
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+void Store::Open(const std::string& name, int flags) {
+  if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
     const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
+    Close();
     throw StoreError(reason);
   }
+  sqlite3_busy_timeout(db_, kBusyTimeOutMs);
+}
+
+void Store::Close() {
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+std::int64_t Store::SchemaVersion() {
+  Statement version(db_, "PRAGMA user_version");
+  version.Step();
+  return version.ColumnInt(0);
+}
+
+Store::Store(const std::string& path, ReadOnly) {
+  Open(path, SQLITE_OPEN_READONLY);
+  std::int64_t found = 0;
   try {
-    sqlite3_busy_timeout(db_, kBusyTimeOutMs);
+    found = SchemaVersion();
+  } catch (const StoreError&) {
+    // A reader of a database in WAL mode needs its -shm file and makes it when missing, which
+    // a full disk or a folder it may not write refuses. Without a -wal file everything is in
+    // the database file, and a writer of the same user could not make one either: read it
+    // as a file that does not change.
+    const int primary = sqlite3_errcode(db_) & 0xff;
+    const bool cannotMakeIndex = primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY;
+    Close();
+    std::error_code unknown;
+    if (!cannotMakeIndex || std::filesystem::exists(path + "-wal", unknown) || unknown) throw;
+    Open(UriOf(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    try {
+      found = SchemaVersion();
+    } catch (const StoreError&) {
+      Close();
+      throw;
+    }
+  }
+  if (found == 0 || found > kSchemaVersion) {
+    Close();
+    throw StoreError(found == 0 ? "not a database of this service"
+                                : "made by a newer version (schema " + std::to_string(found) + ")");
+  }
+}
+
+Store::Store(const std::string& path, bool create) {
+  Open(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
+  try {
     // Each request is a process of its own: a checkpoint at every close would cost a sync of
     // the database file per request. SQLite checkpoints once the log reaches 1000 pages.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -123,12 +186,7 @@ Store::Store(const std::string& path, bool create) {
     // database is never torn. Only a power cut may lose the last sets, which their clients
     // repeat at the next interval; syncing each one would double the time of a set.
     Execute("PRAGMA synchronous = NORMAL");
-    std::int64_t found = 0;
-    {
-      Statement version(db_, "PRAGMA user_version");
-      version.Step();
-      found = version.ColumnInt(0);
-    }  // its read must end before a write begins
+    const std::int64_t found = SchemaVersion();  // its read ends before a write begins
     if (found > kSchemaVersion) {
       throw StoreError("made by a newer version (schema " + std::to_string(found) + ")");
     }
@@ -140,8 +198,7 @@ Store::Store(const std::string& path, bool create) {
       transaction.Commit();
     }
   } catch (const StoreError&) {
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    Close();
     throw;
   }
 }

@@ -53,12 +53,15 @@ class Store {
  public:
   // Opens (and makes, when create is true) the database at path.
   Store(const std::string& path, bool create);
+  // Opens the database at path to read it only, as a get needs, which must be answered where
+  // nothing can be written: a full disk, a folder the web server may not write.
+  struct ReadOnly {};
+  Store(const std::string& path, ReadOnly);
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // A write transaction, taken before the secret is read so that nothing changes between
-  // the check and the record. Rolled back unless committed.
+  // A write transaction (the write lock of the database), rolled back unless committed.
   class WriteTransaction {
    public:
     explicit WriteTransaction(Store& store);
@@ -91,6 +94,9 @@ class Store {
 
  private:
   friend class WriteTransaction;
+  void Open(const std::string& name, int flags);
+  std::int64_t SchemaVersion();
+  void Close();
   void Execute(const char* sql);
   // Where SQLite answers "busy" at once instead of waiting (changing the journal mode, and
   // taking the write lock while another process changes it, on a new database), waits

@@ -306,7 +306,7 @@ TEST_F(AutoRunTest, AFailureStatusInARunIsShownAndEmptiesTheAddress) {
   access_->txtIPAddress().SetText("198.51.100.1");
   Click("cmdRunAuto");
   EXPECT_EQ(missing.RequestHeads().size(), 2u);
-  EXPECT_EQ(TextOf("txtStatus"), "NG:サーバーがエラーを返しました(HTTP 404)");
+  EXPECT_EQ(TextOf("txtStatus"), "NG:サーバーがエラーを返しました(HTTP 404): NG");
   EXPECT_EQ(TextOf("txtIPAddress"), "");
   EXPECT_EQ(LastUpdate(), kLastUpdate);
   EXPECT_TRUE(access_->AutoRunning());

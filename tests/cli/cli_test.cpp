@@ -110,12 +110,25 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      "登録\n",
                      ""},
-        AnsweredCase{"FailureStatusNamesIt",
+        AnsweredCase{"FailureStatusNamesItAndTheServicesReason",
                      {"get", "--name", "alice"},
                      "HTTP/1.0 404 Not Found\r\n\r\nmissing",
                      1,
                      "",
-                     "404"},
+                     "tolvane-cli: the service answered with HTTP status 404: missing\n"},
+        AnsweredCase{"TheReasonIsItsFirstLineInUtf8WithControlBytesShown",
+                     {"set", "--name", "alice"},
+                     "HTTP/1.0 400 Bad Request\r\n\r\n\x93\xfa\x96\x7b\x1b]0;x\x07 is bad\r\nmore",
+                     1,
+                     "",
+                     "tolvane-cli: the service answered with HTTP status 400: "
+                     "日本\\x1B]0;x\\x07 is bad\n"},
+        AnsweredCase{"AFailureWithoutABodyNamesTheStatusAlone",
+                     {"set", "--name", "alice"},
+                     "HTTP/1.0 500 Internal Server Error\r\n\r\n",
+                     1,
+                     "",
+                     "tolvane-cli: the service answered with HTTP status 500\n"},
         AnsweredCase{"ClosedWithoutAReplyIsANetworkError",
                      {"get", "--name", "alice"},
                      "",
@@ -533,13 +546,15 @@ TEST(CliTest, PeriodicRunShowsFailuresAsTheWindowDoesAndNamesTheirCause) {
   EXPECT_EQ(run.out, time + "203.0.113.7,x\t203.0.113.7\n" +
                          // Nothing was learnt of the address: it stays.
                          time + "NG:ネットワークへの接続状況を確認してください\t203.0.113.7\n" +
-                         time + "NG:サーバーがエラーを返しました(HTTP 404)\t\n");
+                         time + "NG:サーバーがエラーを返しました(HTTP 404): no such name\t\n");
   const std::string unreached =
       ": NG:ネットワークへの接続状況を確認してください: The server closed the connection without "
       "a reply\n";
   EXPECT_EQ(run.err, "tolvane-cli: set" + unreached + "tolvane-cli: get" + unreached +
-                         "tolvane-cli: set: the service answered with HTTP status 404\n"
-                         "tolvane-cli: get: the service answered with HTTP status 404\n");
+                         "tolvane-cli: set: the service answered with HTTP status 404: no such "
+                         "name\n"
+                         "tolvane-cli: get: the service answered with HTTP status 404: no such "
+                         "name\n");
 }
 
 TEST_F(CliSettingsTest, PeriodicRunKeepsEachRunOnOneLine) {

@@ -28,6 +28,8 @@ const char kAddressSix[] = "HTTP/1.0 200 OK\r\n\r\n2001:db8::7,t";
 const char kNotFound[] = "HTTP/1.0 404 Not Found\r\n\r\nno such name";
 const AnsiString k404NG =
     std::string(texts::kFailureStatusPrefix) + "404" + texts::kFailureStatusSuffix;
+// The status of kNotFound with the service's reason.
+const AnsiString kNotFoundNG = k404NG + texts::kFailureReasonLead + "no such name";
 
 class BothFamiliesTest : public testing::Test {
  protected:
@@ -109,10 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "IPv4: " + kNG + " | IPv6: 2001:db8::7,t", "IPv4:  | IPv6: 2001:db8::7"},
         FamiliesCase{"AFailureStatusEmptiesOnlyItsFamilysAddress", RequestKind::Get, kNotFound,
                      Offer::Served, kAddressSix, Offer::Served, RequestOutcome::Failure,
-                     "IPv4: " + k404NG + " | IPv6: 2001:db8::7,t", "IPv4:  | IPv6: 2001:db8::7"},
+                     "IPv4: " + kNotFoundNG + " | IPv6: 2001:db8::7,t",
+                     "IPv4:  | IPv6: 2001:db8::7"},
         FamiliesCase{"AnErrorIsWorseThanAFailureStatus", RequestKind::Set, kNotFound, Offer::Served,
                      kAddressSix, Offer::Refused, RequestOutcome::Error,
-                     "IPv4: " + k404NG + " | IPv6: " + kNG, std::nullopt}),
+                     "IPv4: " + kNotFoundNG + " | IPv6: " + kNG, std::nullopt}),
     [](const auto& param) { return std::string(param.param.title); });
 
 // IPv4 goes first, then IPv6, each over its own family, whatever order the name gives.
@@ -190,8 +193,9 @@ TEST(FailureText, NamesTheFamiliesThatFailed) {
   const RequestResult ok = AnsweredResult(RequestKind::Set, true, 200, "OK");
   const RequestResult failed = AnsweredResult(RequestKind::Set, false, 404, "no");
   const RequestResult unreachable = ErrorResult("refused");
-  EXPECT_EQ(FailureText(both.Join(failed, ok)), "IPv4: " + k404NG);
-  EXPECT_EQ(FailureText(both.Join(failed, unreachable)), "IPv4: " + k404NG + " | IPv6: " + kNG);
+  const AnsiString failedText = k404NG + texts::kFailureReasonLead + "no";
+  EXPECT_EQ(FailureText(both.Join(failed, ok)), "IPv4: " + failedText);
+  EXPECT_EQ(FailureText(both.Join(failed, unreachable)), "IPv4: " + failedText + " | IPv6: " + kNG);
   EXPECT_EQ(both.Join(ok, unreachable).cause, "IPv6: refused");
   EXPECT_EQ(FailureText(unreachable), kNG);
 }

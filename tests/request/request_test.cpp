@@ -95,6 +95,8 @@ TEST_P(RequestResultTest, ShowsWhatTheRequestCameTo) {
 
 const AnsiString k404NG =
     std::string(texts::kFailureStatusPrefix) + "404" + texts::kFailureStatusSuffix;
+const std::string kLongReasonReply =
+    "HTTP/1.0 404 Nope\r\n\r\n" + std::string(159, 'a') + "\x93\xfa" + std::string(100, 'b');
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, RequestResultTest,
@@ -106,10 +108,26 @@ INSTANTIATE_TEST_SUITE_P(
                   " 203.0.113.7 ,x\r\n", "203.0.113.7"},
         ShownCase{"GetOfThreeFieldsEmptiesTheAddress", RequestKind::Get,
                   "HTTP/1.0 200 OK\r\n\r\na,b,c", RequestOutcome::Success, "a,b,c", ""},
-        ShownCase{"FailedSetShowsTheStatus", RequestKind::Set, "HTTP/1.0 404 Nope\r\n\r\nx",
-                  RequestOutcome::Failure, k404NG, std::nullopt},
+        ShownCase{"FailedSetShowsTheStatusAndTheReason", RequestKind::Set,
+                  "HTTP/1.0 403 Forbidden\r\nContent-Type: text/plain\r\n\r\n"
+                  "wrong secret; nothing was recorded\r\n",
+                  RequestOutcome::Failure,
+                  std::string(texts::kFailureStatusPrefix) + "403" + texts::kFailureStatusSuffix +
+                      texts::kFailureReasonLead + "wrong secret; nothing was recorded",
+                  std::nullopt},
+        ShownCase{"FailureWithoutABodyShowsTheStatusAlone", RequestKind::Set,
+                  "HTTP/1.0 404 Nope\r\n\r\n \r\n", RequestOutcome::Failure, k404NG, std::nullopt},
+        ShownCase{"TheReasonIsTheFirstLineWithItsControlBytesShown", RequestKind::Set,
+                  "HTTP/1.0 404 Nope\r\n\r\n  a\x1b[2J\tb\x7f \r\nsecond line",
+                  RequestOutcome::Failure,
+                  k404NG + texts::kFailureReasonLead + "a\\x1B[2J\\x09b\\x7F", std::nullopt},
+        // 159 bytes and then a double-byte character: the cut leaves the character whole out.
+        ShownCase{"ALongReasonIsCutBetweenCharacters", RequestKind::Set, kLongReasonReply.c_str(),
+                  RequestOutcome::Failure,
+                  k404NG + texts::kFailureReasonLead + std::string(159, 'a') + "...", std::nullopt},
         ShownCase{"FailedGetEmptiesTheAddress", RequestKind::Get,
-                  "HTTP/1.0 404 Nope\r\n\r\n1.2.3.4,x", RequestOutcome::Failure, k404NG, ""},
+                  "HTTP/1.0 404 Nope\r\n\r\n1.2.3.4,x", RequestOutcome::Failure,
+                  k404NG + texts::kFailureReasonLead + "1.2.3.4,x", ""},
         ShownCase{"RefusedGetLeavesTheAddress", RequestKind::Get, nullptr, RequestOutcome::Error,
                   texts::kNetworkError, std::nullopt}),
     [](const auto& param) { return std::string(param.param.title); });

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/admin.h"
@@ -20,11 +21,13 @@ class AdminTest : public testing::Test {
     std::string out;
     std::string err;
   };
-  Outcome Run(std::vector<std::string> args, const std::string& input = "") {
+  Outcome Run(std::vector<std::string> args, const std::string& input = "",
+              bool inputIsTerminal = false) {
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RunAdmin(args, {.database = database_}, in, out, err);
+    const int code =
+        RunAdmin(args, {.database = database_, .inputIsTerminal = inputIsTerminal}, in, out, err);
     return {code, out.str(), err.str()};
   }
   int Set(const std::string& query, const std::string& from = "192.0.2.7") {
@@ -57,11 +60,11 @@ TEST_F(AdminTest, ListsShowsAndRemovesNamesInUtf8) {
 
 TEST_F(AdminTest, ASecretIsReadFromStandardInputAndCanBeCleared) {
   ASSERT_EQ(Set("set=alice"), 200);
-  Outcome secret = Run({"secret", "alice"}, "pass word\n");
+  Outcome secret = Run({"secret", "alice"}, "pass-word\n");
   ASSERT_EQ(secret.code, 0) << secret.err;
   EXPECT_EQ(Run({"show", "alice"}).out, "alice\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\tsecret\n");
   EXPECT_EQ(Set("set=alice"), 403);
-  EXPECT_EQ(Set("set=alice:pass word"), 200);
+  EXPECT_EQ(Set("set=alice:pass-word"), 200);
   // A secret set before the name's first record makes the database and is listed.
   EXPECT_EQ(Run({"secret", "bob"}, "x\r\n").code, 0);
   EXPECT_EQ(Run({"list"}).out,
@@ -96,6 +99,41 @@ TEST_P(AdminMisuseTest, SaysWhyOnStderrWithItsCode) {
   EXPECT_EQ(Run({"list"}).out, "alice\tIPv4\t192.0.2.7\t2027-01-15T08:00:00Z\t-\n");
 }
 
+// A secret that reaches the service through every web server, as the client sends it raw:
+// it opens the name through the request handler.
+TEST_F(AdminTest, ASecretThatTravelsIsTakenAndOpensTheName) {
+  ASSERT_EQ(Set("set=alice"), 200);
+  const std::vector<std::pair<std::string, std::string>> typedAndSent = {
+      {"Az09-._~!$&'()*+,;=:@/?", "Az09-._~!$&'()*+,;=:@/?"},
+      {"日本語x", "\x93\xfa\x96\x7b\x8c\xeax"}};
+  for (const auto& [typed, sent] : typedAndSent) {
+    const Outcome taken = Run({"secret", "alice"}, typed + "\n");
+    ASSERT_EQ(taken.code, 0) << typed << ": " << taken.err;
+    EXPECT_EQ(Set("set=alice:" + sent, "192.0.2.9"), 200) << typed;
+  }
+}
+
+// On a terminal no secret is typed in: one is made, shown once, and opens the name.
+TEST_F(AdminTest, ASecretIsMadeWhenNoneIsGivenOnATerminal) {
+  ASSERT_EQ(Set("set=alice"), 200);
+  const Outcome made = Run({"secret", "alice"}, "", true);
+  ASSERT_EQ(made.code, 0) << made.err;
+  const std::string lead = "the secret of alice (shown only now): ";
+  ASSERT_TRUE(made.out.starts_with(lead)) << made.out;
+  const std::string secret = made.out.substr(lead.size(), made.out.find('\n') - lead.size());
+  EXPECT_EQ(secret.size(), 24u);
+  EXPECT_EQ(
+      secret.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+      std::string::npos);
+  EXPECT_EQ(made.out,
+            lead + secret + "\na ?set= of this name now needs it: alice:" + secret + "\n");
+  EXPECT_EQ(Set("set=alice", "192.0.2.9"), 403);
+  EXPECT_EQ(Set("set=alice:" + secret, "192.0.2.9"), 200);
+  // Made again, it is another one.
+  EXPECT_NE(Run({"secret", "alice"}, "", true).out, made.out);
+  EXPECT_EQ(Set("set=alice:" + secret, "192.0.2.9"), 403);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, AdminMisuseTest,
     testing::Values(Misuse{{}, "", kExitUsage}, Misuse{{"frobnicate"}, "", kExitUsage},
@@ -110,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Misuse{{"secret", "alice"}, "", kExitBadData},
                     Misuse{{"secret", "alice"}, "\n", kExitBadData},
                     Misuse{{"secret", "alice"}, "a\tb\n", kExitBadData},
+                    Misuse{{"secret", "alice"}, "long random words\n", kExitBadData},
+                    Misuse{{"secret", "alice"}, "a#b\n", kExitBadData},
+                    Misuse{{"secret", "alice"}, "100%\n", kExitBadData},
+                    Misuse{{"secret", "alice"}, "a\"b\n", kExitBadData},
+                    Misuse{{"secret", "alice"}, "a<b>\n", kExitBadData},
                     Misuse{{"show", "nobody"}, "", kExitNotFound},
                     Misuse{{"--db", "/nonexistent/records.db", "list"}, "", kExitDatabase}));
 

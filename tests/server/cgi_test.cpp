@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <latch>
@@ -77,25 +78,46 @@ TEST_F(CgiTest, TheQueryIsTakenWholeFromTheRequestUri) {
   const CgiReply set = HandleRequest({.method = "GET",
                                       .query = "set=a",
                                       .remoteAddress = "192.0.2.1",
-                                      .requestUri = "/cgi-bin/register.cgi?set=a#b?c"},
+                                      .requestUri = "/cgi-bin/register.cgi?set=a#b?c",
+                                      .scriptName = "/cgi-bin/register.cgi"},
                                      database_, kNow);
   EXPECT_EQ(set.status, 200);
   EXPECT_EQ(Dump(), "a#b?c|4|192.0.2.1|1800000000\n");
-  // A server that rewrote the request may leave its query out of REQUEST_URI.
-  EXPECT_EQ(HandleRequest({.method = "GET",
-                           .query = "get=a#b?c",
-                           .remoteAddress = "192.0.2.1",
-                           .requestUri = "/register/a"},
-                          database_, kNow)
-                .status,
-            200);
-  EXPECT_EQ(HandleRequest({.method = "GET",
-                           .query = std::nullopt,
-                           .remoteAddress = "192.0.2.1",
-                           .requestUri = "/register"},
-                          database_, kNow)
-                .status,
-            400);
+}
+
+// A target that is not this program's path was rewritten to it by the server: only the
+// query the rewrite made counts, never the one the client added to the target.
+TEST_F(CgiTest, ARewrittenRequestIsAnsweredByTheServersQuery) {
+  ASSERT_EQ(Ask("set=alice", "192.0.2.7").status, 200);
+  ASSERT_EQ(Ask("set=bob", "192.0.2.8").status, 200);
+  const std::string before = Dump();
+  struct Case {
+    std::optional<std::string> requestUri;
+    std::optional<std::string> scriptName;
+    std::optional<std::string> query;
+    int status;
+    std::string body;
+  };
+  const std::string bob = "192.0.2.8,2027-01-15T08:00:00Z\r\n";
+  for (const Case& c :
+       std::vector<Case>{{"/lookup/bob?set=alice", "/register", "get=bob", 200, bob},
+                         {"/register/x?set=alice", "/register", "get=bob", 200, bob},
+                         {"/lookup/bob?set=alice", std::nullopt, "get=bob", 200, bob},
+                         {"/lookup/bob", "/register", "get=bob", 200, bob},
+                         {"/register", "/register", std::nullopt, 400,
+                          "no query: ask ?set=NAME or ?get=NAME\r\n"},
+                         {"/lookup/bob?set=alice", "/register", std::nullopt, 400,
+                          "no query: ask ?set=NAME or ?get=NAME\r\n"}}) {
+    const CgiReply reply = HandleRequest({.method = "GET",
+                                          .query = c.query,
+                                          .remoteAddress = "198.51.100.3",
+                                          .requestUri = c.requestUri,
+                                          .scriptName = c.scriptName},
+                                         database_, kNow);
+    EXPECT_EQ(reply.status, c.status) << c.requestUri.value_or("-");
+    EXPECT_EQ(reply.body, c.body) << c.requestUri.value_or("-");
+  }
+  EXPECT_EQ(Dump(), before);
 }
 
 // Names are bytes under bound parameters: what reads as SQL or a path is only a name.
@@ -174,6 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         Hostile{"unassigned double byte", "set=%85%40", "GET", 400},
         Hostile{"POST", "set=alice", "POST", 400}, Hostile{"PUT", "set=alice", "PUT", 400},
         Hostile{"no method", "set=alice", std::nullopt, 400},
+        Hostile{"set as HEAD", "set=alice", "HEAD", 405},
+        Hostile{"set with its secret as HEAD", "set=alice:s", "HEAD", 405},
         Hostile{"SQL in a get", "get=alice' OR 1=1; --", "GET", 404},
         Hostile{"SQL wildcard", "get=%25", "GET", 404},
         Hostile{"path in a get", "get=../records.db", "GET", 404},
@@ -208,6 +232,64 @@ TEST_F(CgiTest, ASecretGuardsSetsAndIsStoredHashed) {
   const StoredSecret stored = Store(database_, false).Secret("alice").value();
   EXPECT_EQ(stored.hash.size(), 32u);
   EXPECT_NE(stored.salt, HashSecret("open sesame").salt);
+}
+
+// Another process's write lock, held until the scope ends.
+class HeldWriteLock {
+ public:
+  explicit HeldWriteLock(const std::string& path) {
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  ~HeldWriteLock() {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+  }
+  HeldWriteLock(const HeldWriteLock&) = delete;
+  HeldWriteLock& operator=(const HeldWriteLock&) = delete;
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+// A refused secret is answered without the write lock: however many guesses arrive, none
+// holds the lock through its hash.
+TEST_F(CgiTest, ARefusedSecretNeedsNoWriteLock) {
+  ASSERT_EQ(Ask("set=alice", "192.0.2.7").status, 200);
+  Store(database_, true).PutSecret("alice", HashSecret("open sesame"));
+  const HeldWriteLock writer(database_);
+  for (const char* query : {"set=alice:guess", "set=alice", "set=bob:guess"}) {
+    const CgiReply reply = Ask(query, "198.51.100.3");
+    EXPECT_EQ(reply.status, 403) << query << ": " << reply.body;
+  }
+}
+
+// Guessers that never stop while the owner sets: the owner's set is recorded.
+TEST_F(CgiTest, ASetWithTheSecretIsRecordedThroughAFloodOfWrongOnes) {
+  ASSERT_EQ(Ask("set=alice", "192.0.2.7").status, 200);
+  Store(database_, true).PutSecret("alice", HashSecret("open sesame"));
+  constexpr int kGuessers = 4;
+  constexpr int kMostGuesses = 2000;
+  std::atomic<bool> done = false;
+  std::atomic<int> notRefused = 0;
+  // The owner asks once every guesser has been answered at least once.
+  std::latch guessing(kGuessers);
+  std::vector<std::thread> guessers;
+  for (int g = 0; g < kGuessers; ++g) {
+    guessers.emplace_back([&] {
+      for (int i = 0; i < kMostGuesses && !done; ++i) {
+        if (Ask("set=alice:guess" + std::to_string(i), "203.0.113.66").status != 403) ++notRefused;
+        if (i == 0) guessing.count_down();
+      }
+    });
+  }
+  guessing.wait();
+  const CgiReply owner = Ask("set=alice:open%20sesame", "198.51.100.3");
+  done = true;
+  for (std::thread& guesser : guessers) guesser.join();
+  EXPECT_EQ(owner.status, 200) << owner.body << owner.log;
+  EXPECT_EQ(notRefused, 0);
+  EXPECT_EQ(Dump(), "alice|4|198.51.100.3|1800000000\n");
 }
 
 TEST_F(CgiTest, ADatabaseThatCannotBeUsedIsA500ThatSaysWhy) {
@@ -316,6 +398,22 @@ TEST_F(CgiTest, ConcurrentSetsAreAllRecorded) {
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
   EXPECT_EQ(Store(database_, false).Records(std::nullopt).size(), size_t{kThreads * kEach});
+}
+
+// A HEAD of a get is answered as the get, its body left out by the response.
+TEST_F(CgiTest, AHeadOfAGetAnswersAsTheGet) {
+  ASSERT_EQ(Ask("set=alice", "192.0.2.7").status, 200);
+  const CgiReply head = Ask("get=alice", "127.0.0.1", "HEAD");
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.body, Ask("get=alice").body);
+  EXPECT_EQ(Ask("get=bob", "127.0.0.1", "HEAD").status, 404);
+}
+
+TEST(ResponseTextTest, ARefusedHeadNamesTheMethodThatIsAnswered) {
+  const std::string text = ResponseText({.status = 405, .body = "no\r\n", .log = ""}, true);
+  EXPECT_EQ(text,
+            "Status: 405 Method Not Allowed\r\nContent-Type: text/plain; charset=Shift_JIS\r\n"
+            "Content-Length: 4\r\nCache-Control: no-store\r\nAllow: GET\r\n\r\n");
 }
 
 TEST(ResponseTextTest, CarriesTheStatusAndLeavesTheBodyOutOfAHead) {

@@ -66,6 +66,10 @@ installed=1
 grep -qx "ExecStart=/usr/bin/tolvane-cli run" /usr/lib/systemd/user/tolvane-cli.service
 # The service's database folder belongs to the web server's user.
 [ "$(stat -c %U /var/lib/tolvane-service)" = www-data ] || fail "/var/lib/tolvane-service: $(ls -ld /var/lib/tolvane-service)"
+# The README's administration commands, typed as they stand in an administrator's shell.
+env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  tolvane-service --version | grep -qx "tolvane-service $version" ||
+  fail "tolvane-service is not found by its name: $(ls -l /usr/sbin/tolvane-service 2>&1)"
 if systemd-analyze --version >/dev/null 2>&1; then
   XDG_RUNTIME_DIR="$work" systemd-analyze --user verify /usr/lib/systemd/user/tolvane-cli.service \
     >"$work/verify.log" 2>&1 || fail "systemd-analyze: $(cat "$work/verify.log")"

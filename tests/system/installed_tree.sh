@@ -57,5 +57,10 @@ grep -qx "ExecStart=/usr/bin/tolvane-cli run" "$unit" || fail "$(grep ExecStart 
 if [ -f "$build/bin/tolvane-service" ]; then
   "$work/root/usr/lib/cgi-bin/tolvane-service" --version | grep -qx 'tolvane-service [0-9.]*' ||
     fail "no tolvane-service in /usr/lib/cgi-bin"
+  # The operator's command by its name: a link within /usr, relative as Debian wants it.
+  link=$(readlink "$work/root/usr/sbin/tolvane-service") || fail "no link /usr/sbin/tolvane-service"
+  [ "$link" = ../lib/cgi-bin/tolvane-service ] || fail "/usr/sbin/tolvane-service -> $link"
+  "$work/root/usr/sbin/tolvane-service" --version | grep -qx 'tolvane-service [0-9.]*' ||
+    fail "/usr/sbin/tolvane-service does not run"
 fi
 echo "installed tree: ok"

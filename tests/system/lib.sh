@@ -73,6 +73,8 @@ server.bind = "127.0.0.1"
 server.port = $1
 server.document-root = "$root"
 server.errorlog = "$work/error.log"
+# Where the README's snippet sends the service's reasons (its stderr).
+server.breakagelog = "$work/breakage.log"
 accesslog.filename = "$work/access.log"
 accesslog.format = "%r"
 cgi.assign = (".cgi" => "")
@@ -154,11 +156,11 @@ keep_if_answers() {
 }
 
 # Starts a web server on 127.0.0.1 running the service as register.cgi: lighttpd (the
-# default), apache or nginx (with fcgiwrap). Sets service_url and service_db. lighttpd also
+# default), apache or nginx (with fcgiwrap). Sets service_url, service_db and service_log. lighttpd also
 # hands the service the configuration that service_config names, if any, and listens on ::1
 # too when listen_ipv6 is set. A request is in
-# $work/access.log once it has been answered; the service's complaints are in
-# $work/error.log.
+# $work/access.log once it has been answered; the service's complaints are in service_log,
+# the log the README's snippet of the server sends them to.
 start_service() {
   local server=${1:-lighttpd} port attempt
   [ -x "$service_program" ] || { echo "TOLVANE_SERVICE names no program: '$service_program'" >&2; return 1; }
@@ -174,11 +176,12 @@ start_service() {
   if [ "$server" = nginx ]; then
     # Several workers, as a host runs it, as the server's user; in a session of its own,
     # since its workers outlive their parent.
-    local wrap=(setsid fcgiwrap -c 8 -s "unix:$work/run/fcgiwrap.sock")
+    # -f passes the program's stderr to nginx's error log, as the distribution's unit does.
+    local wrap=(setsid fcgiwrap -f -c 8 -s "unix:$work/run/fcgiwrap.sock")
     mkdir -p "$work/run"
     [ "$(id -u)" != 0 ] || chown "$server_user:$server_group" "$work/run"
     [ "$(id -u)" != 0 ] || wrap=(setpriv --reuid="$server_user" --regid="$server_group" --clear-groups "${wrap[@]}")
-    "${wrap[@]}" 2>>"$work/error.log" &
+    "${wrap[@]}" 2>>"$work/fcgiwrap.log" &
     pids+=($!)
     groups+=($!)
     wait_for "[ -S '$work/run/fcgiwrap.sock' ]" 100
@@ -186,8 +189,8 @@ start_service() {
   for attempt in 1 2 3 4 5; do
     port=$((20000 + RANDOM % 40000))
     case "$server" in
-      # In the foreground, lighttpd leaves a CGI program's stderr on its own.
-      lighttpd) write_lighttpd_conf "$port"; lighttpd -D -f "$work/lighttpd.conf" 2>>"$work/error.log" & ;;
+      # Its own stderr is kept apart: the service's reasons must reach the breakage log.
+      lighttpd) write_lighttpd_conf "$port"; lighttpd -D -f "$work/lighttpd.conf" 2>>"$work/lighttpd.stderr" & ;;
       apache) write_apache_conf "$port"; apache2 -f "$work/apache.conf" -DFOREGROUND & ;;
       nginx) write_nginx_conf "$port"; nginx -c "$work/nginx.conf" -p "$work/nginx" -e "$work/error.log" & ;;
       *) echo "unknown web server $server" >&2; return 1 ;;
@@ -195,6 +198,9 @@ start_service() {
     # The probe must reach this server and its service, not another server on the port.
     if keep_if_answers $! "answers_as_service http://127.0.0.1:$port/cgi-bin/register.cgi"; then
       service_url="http://127.0.0.1:$port/cgi-bin/register.cgi"
+      # Where the README says the service's reasons go behind this server.
+      service_log="$work/error.log"
+      [ "$server" != lighttpd ] || service_log="$work/breakage.log"
       return 0
     fi
   done

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # tolvane-service behind a web server that hosts run, with tolvane-cli as the client: set and
 # get of an ASCII and a Japanese name, names with a space, '&', '#' and a second '?' (what the
-# server did with each is kept among the artefacts), a secret, a bad method, and a database
-# that cannot be used.
+# server did with each is kept among the artefacts), a secret and the reason of its refusal,
+# a bad method, a HEAD, and a database that cannot be used.
 # Usage: service_behind_web_server.sh PATH_TO_TOLVANE_CLI lighttpd|apache|nginx ARTEFACT_DIR
 source "$(dirname "$0")/lib.sh"
 cli=$1
@@ -50,28 +50,34 @@ for name in "a b" "a&b" "a#b" "a?b" "a=b" "x y&z#w?v"; do
 done
 [ "$(service_admin list | wc -l)" = "$before" ] || { service_admin list >&2; fail "a name was recorded twice or wrongly"; }
 
-# A secret: without it, or with a wrong one, nothing is recorded.
+# A secret: without it, or with a wrong one, nothing is recorded, and the client says the
+# service's reason.
 printf 'pass-word\n' | service_admin secret carol >/dev/null
-for name in carol carol:guess; do
+for refused in "carol|this name is protected: send NAME:SECRET" "carol:guess|wrong secret"; do
+  name=${refused%%|*}
   status=0
   "$cli" set --url "$service_url" --name "$name" >"$work/out" 2>"$work/err" || status=$?
-  [ "$status" = 1 ] && grep -q 403 "$work/err" || fail "$name gave $status: $(cat "$work/err")"
+  [ "$status" = 1 ] && [ "$(cat "$work/err")" = "tolvane-cli: the service answered with HTTP status 403: ${refused#*|}; nothing was recorded" ] ||
+    fail "$name gave $status: $(cat "$work/err")"
 done
 service_admin show carol | grep -q $'^carol\t-\t' || fail "a refused set was recorded"
 "$cli" set --url "$service_url" --name "carol:pass-word" >/dev/null 2>"$work/err" ||
   fail "set with the secret: $(cat "$work/err")"
 [ "$("$cli" get --url "$service_url" --name carol)" = 127.0.0.1 ] || fail "get carol"
 
-# Only GET and HEAD; a HEAD has the head of a get and no body.
+# Only GET and HEAD; a HEAD has the head of a get and no body, and never sets.
 [ "$(curl -s -o /dev/null -w '%{http_code}' --data '' "$service_url?set=alice")" = 400 ] || fail "POST"
 curl -sI "$service_url?get=alice" | grep -q '^HTTP/1.1 200' || fail "HEAD"
+curl -sI "$service_url?set=headless" | grep -q '^HTTP/1.1 405' || fail "HEAD of a set"
+! service_admin show headless >/dev/null 2>&1 || fail "a HEAD set headless: $(service_admin list)"
 
-# A database that cannot be opened: a 500 that says so, and the reason in the error log.
+# A database that cannot be opened: a 500 that says so, and the reason in the log that the
+# README names for this server.
 mv "$work/db" "$work/db.saved"
 mkdir -p "$service_db"
 reply=$(curl -s -w ' %{http_code}' "$service_url?set=alice")
 [ "$reply" = $'the service cannot use its database; nothing was recorded\r\n 500' ] ||
   fail "unusable database answered: $reply"
-wait_for "grep -q 'tolvane-service: database $service_db: ' '$work/error.log'" 50 ||
-  fail "error log: $(cat "$work/error.log")"
+wait_for "grep -q 'tolvane-service: database $service_db: ' '$service_log'" 50 ||
+  fail "$service_log: $(cat "$service_log" 2>&1)"
 echo "tolvane-service behind $server: ok ($(wc -l <"$report") odd names in $report)"

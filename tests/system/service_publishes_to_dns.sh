@@ -76,8 +76,8 @@ if [ "$dns" = bind ]; then
   expect_answer alice A 127.0.0.2
   service_admin --config "$service_config" show alice | grep -q $'^alice\tIPv4\t127.0.0.3\t.*\tfailed alice.example.test 127.0.0.3 .*: NOTAUTH$' ||
     fail "show says: $(service_admin --config "$service_config" show alice)"
-  wait_for "grep -q 'tolvane-service: DNS update: the server answered NOTAUTH' '$work/error.log'" 50 ||
-    fail "error log: $(cat "$work/error.log")"
+  wait_for "grep -q 'tolvane-service: DNS update: the server answered NOTAUTH' '$service_log'" 50 ||
+    fail "$service_log: $(cat "$service_log" 2>&1)"
   cp "$work/dns/good.key" "$service_key"
   expect_reply "$(set_from 127.0.0.3 alice)" "; published as alice.$dns_zone"
   expect_answer alice A 127.0.0.3
@@ -101,8 +101,8 @@ if [ "$dns" = bind ]; then
   reply=$(curl -s -w ' %{http_code}' "$service_url?set=bob")
   [ "$reply" = $'the service\'s configuration cannot be used; nothing was recorded\r\n 500' ] ||
     fail "a key file open to all answered: $reply"
-  wait_for "grep -q 'key file $service_key may be read by any user (mode 0644)' '$work/error.log'" 50 ||
-    fail "error log: $(cat "$work/error.log")"
+  wait_for "grep -q 'key file $service_key may be read by any user (mode 0644)' '$service_log'" 50 ||
+    fail "$service_log: $(cat "$service_log" 2>&1)"
   chmod 640 "$service_key"
 fi
 
