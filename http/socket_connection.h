@@ -29,8 +29,9 @@ struct SocketAddress {
 // not resolve.
 std::vector<SocketAddress> ResolveHost(const std::string& host, int port);
 
-// The address that host is the text of (an IPv4 address or an IPv6 one without brackets),
-// for a stream connection to port, read without a lookup; nothing when host is a name.
+// The address that host is the text of (an IPv4 or IPv6 address, as a URL's host holds it
+// without brackets), for a stream connection to port, read without a lookup; nothing when
+// host is a name.
 std::optional<std::vector<SocketAddress>> LiteralAddress(const std::string& host, int port);
 
 // A connected stream socket whose every wait ends at a deadline; closed when destroyed.

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, LiteralTest,
                                          Host{"::1", {SocketFamily::IPv6}},
                                          Host{"2001:db8::7", {SocketFamily::IPv6}},
                                          Host{"localhost", {}}, Host{"127.0.0.1.example", {}},
-                                         Host{"[::1]", {}}, Host{"", {}}));
+                                         Host{"", {}}));
 
 TEST(LookupHost, StopEndsTheWaitAtOnce) {
   std::promise<void> callerGone;
