@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # On demand, never in the tests: requests per second of tolvane-service's set and get through
 # lighttpd at 1, 8 and 50 concurrent clients, beside the same lighttpd running a CGI program
-# that prints a constant line (the CGI floor), the same program linked with the DNS library the
-# service links (what loading that library costs every request), and serving a static file.
-# Prints the table and
-# keeps it in bench/RESULTS.md. lighttpd binds 127.0.0.1.
+# that prints a constant line (the CGI floor), the same program linked with SQLite as the
+# service links it (what loading and relocating that library costs every request), and serving
+# a static file. Prints the table and keeps it in bench/RESULTS.md in place of its earlier
+# one, the rest of the file as it was. lighttpd binds 127.0.0.1.
 #   bash bench/service.sh        (REQUESTS=… per measure, 1000 by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,14 +18,15 @@ out=$root/build/bench
 mkdir -p "$out"
 cc -O2 -Wall -Wextra -Werror -pthread -o "$out/http_load" bench/http_load.c
 cc -O2 -Wall -Wextra -Werror -o "$out/constant.cgi" bench/constant.c
-cc -O2 -Wall -Wextra -Werror -o "$out/constant-ldns.cgi" bench/constant.c -Wl,--no-as-needed -lldns
+cc -O2 -Wall -Wextra -Werror -o "$out/constant-sqlite.cgi" bench/constant.c -Wl,--no-as-needed \
+  -lsqlite3
 
 work=$(mktemp -d)
 server=
 trap '[ -z "$server" ] || { kill "$server"; wait "$server" || true; }; rm -rf "$work"' EXIT
 mkdir -p "$work/www/cgi-bin"
 cp build/default/bin/tolvane-service "$work/www/cgi-bin/register.cgi"
-cp "$out/constant.cgi" "$out/constant-ldns.cgi" "$work/www/cgi-bin/"
+cp "$out/constant.cgi" "$out/constant-sqlite.cgi" "$work/www/cgi-bin/"
 echo "127.0.0.1,2027-01-15T08:00:00Z" >"$work/www/static.txt"
 port=$((20000 + RANDOM % 40000))
 cat >"$work/lighttpd.conf" <<CONF
@@ -46,11 +47,11 @@ for _ in $(seq 50); do curl -s "http://127.0.0.1:$port/static.txt" >/dev/null &&
 
 declare -A rate
 for clients in 1 8 50; do
-  for what in set get floor ldns static; do
+  for what in set get floor sqlite static; do
     case $what in
       set | get) path="/cgi-bin/register.cgi?$what=n%d" ;;
       floor) path=/cgi-bin/constant.cgi ;;
-      ldns) path=/cgi-bin/constant-ldns.cgi ;;
+      sqlite) path=/cgi-bin/constant-sqlite.cgi ;;
       static) path=/static.txt ;;
     esac
     read -r rps failed < <("$out/http_load" "$port" "$clients" "$requests" "$path" || true)
@@ -60,23 +61,18 @@ for clients in 1 8 50; do
 done
 
 table=$(
-  echo "| Clients | set, req/s | get, req/s | CGI floor, req/s | floor linking ldns, req/s | static file, req/s | set / floor, time per request | get / floor, time per request | floor linking ldns / floor, time per request |"
+  echo "| Clients | set, req/s | get, req/s | CGI floor, req/s | floor linking SQLite, req/s | static file, req/s | set / floor, time per request | get / floor, time per request | floor linking SQLite / floor, time per request |"
   echo "|---|---|---|---|---|---|---|---|---|"
   for clients in 1 8 50; do
     awk -v c="$clients" -v s="${rate[set.$clients]}" -v g="${rate[get.$clients]}" \
-      -v f="${rate[floor.$clients]}" -v l="${rate[ldns.$clients]}" -v t="${rate[static.$clients]}" \
+      -v f="${rate[floor.$clients]}" -v l="${rate[sqlite.$clients]}" -v t="${rate[static.$clients]}" \
       'BEGIN { printf "| %d | %.0f | %.0f | %.0f | %.0f | %.0f | %.2f | %.2f | %.2f |\n", c, s, g, f, l, t, f / s, f / g, f / l }'
   done
 )
 echo "$table"
 
-results=bench/RESULTS.md
 section="## Registration service through lighttpd"
-# Everything before this section's old rows (which end the file), without trailing blanks.
-kept=$(awk -v s="$section" '$0 == s { exit } { print }' "$results")
 {
-  echo "$kept"
-  echo
   echo "$section"
   echo
   echo "Measured by bench/service.sh at $commit on $(nproc) cores: $requests requests per cell, each"
@@ -84,5 +80,16 @@ kept=$(awk -v s="$section" '$0 == s { exit } { print }' "$results")
   echo "A ratio is the service's time per request over the CGI floor's (aim: 1.5 or less)."
   echo
   echo "$table"
-} >"$work/results"
-cp "$work/results" "$results"
+} >"$work/section"
+# The section replaces an earlier one of its own where that stood; the rest of the file stays.
+python3 - bench/RESULTS.md "$work/section" <<'PY'
+import re, sys
+path, section = sys.argv[1], open(sys.argv[2]).read().strip("\n")
+text = open(path).read()
+pattern = re.compile(r"^## Registration service through lighttpd\n.*?(?=^## |\Z)", re.S | re.M)
+if pattern.search(text):
+    text = pattern.sub(lambda _: section + "\n\n", text, count=1)
+else:
+    text = text.rstrip("\n") + "\n\n" + section + "\n"
+open(path, "w").write(text.rstrip("\n") + "\n")
+PY

@@ -43,6 +43,10 @@ ResolverOverride::~ResolverOverride() {
 
 std::vector<SocketAddress> LookupHost(const std::string& host, int port, Deadline deadline,
                                       std::stop_token stop) {
+  // A thread costs a one-shot request more memory than the rest of its lookup.
+  if (std::optional<std::vector<SocketAddress>> literal = LiteralAddress(host, port)) {
+    return std::move(*literal);
+  }
   return LookupHostWith(CurrentResolver(), host, port, deadline, std::move(stop));
 }
 

@@ -13,6 +13,8 @@ namespace tolvane::http {
 // ResolveHost bounded by a deadline. The system resolver cannot be cancelled, so it runs
 // on a thread of its own; a lookup that outlives the deadline, or one still running when
 // stop is requested, is abandoned to finish there, and the caller gets EHttpError at once.
+// An address's text is no name: it is read at once, on the caller's thread, whatever
+// resolver is in place.
 std::vector<SocketAddress> LookupHost(const std::string& host, int port, Deadline deadline,
                                       std::stop_token stop = {});
 

@@ -139,6 +139,12 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, int port) {
   return std::move(*addresses);
 }
 
+std::optional<std::vector<SocketAddress>> LiteralAddress(const std::string& host, int port) {
+  RequireSockets();
+  std::string why;
+  return system_socket::Resolve(host, port, why, true);
+}
+
 SocketConnection SocketConnection::Connect(const std::vector<SocketAddress>& addresses,
                                            Deadline deadline, std::stop_token stop) {
   RequireSockets();

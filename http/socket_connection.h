@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ struct SocketAddress {
 // order. Blocks as long as the system's resolver takes; throws EHttpError when the name does
 // not resolve.
 std::vector<SocketAddress> ResolveHost(const std::string& host, int port);
+
+// The address that host is the text of (an IPv4 or IPv6 address, as a URL's host holds it
+// without brackets), for a stream connection to port, read without a lookup; nothing when
+// host is a name.
+std::optional<std::vector<SocketAddress>> LiteralAddress(const std::string& host, int port);
 
 // A connected stream socket whose every wait ends at a deadline; closed when destroyed.
 // Every wait also ends at once, with EHttpError, when the stop given to Connect is

@@ -39,9 +39,11 @@ struct Fault {
 bool Start(Fault& fault);
 
 // Every address of host (IPv4 and IPv6) for a stream connection to port, in the resolver's
-// order; nothing, with the resolver's words in why, when the name does not resolve.
+// order; nothing, with the resolver's words in why, when the name does not resolve. With
+// literalOnly, host is read only as an address's text and never looked up: a name gives
+// nothing.
 std::optional<std::vector<SocketAddress>> Resolve(const std::string& host, int port,
-                                                  std::string& why);
+                                                  std::string& why, bool literalOnly = false);
 
 // The addresses of a resolver's list (addrinfo on POSIX, ADDRINFOW on Windows, whose fields
 // are the same), in its order; ipv4 and ipv6 are the system's numbers for the families.

@@ -47,11 +47,11 @@ bool IsTimeOut(Error error) { return error == ETIMEDOUT; }
 bool Start(Fault&) { return true; }
 
 std::optional<std::vector<SocketAddress>> Resolve(const std::string& host, int port,
-                                                  std::string& why) {
+                                                  std::string& why, bool literalOnly) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
+  hints.ai_flags = AI_NUMERICSERV | (literalOnly ? AI_NUMERICHOST : 0);
   addrinfo* found = nullptr;
   const int status = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
   if (status != 0) {

@@ -77,7 +77,7 @@ bool Start(Fault& fault) {
 }
 
 std::optional<std::vector<SocketAddress>> Resolve(const std::string& host, int port,
-                                                  std::string& why) {
+                                                  std::string& why, bool literalOnly) {
   const std::optional<std::wstring> wideHost = rtl::WideFromCp932(host);
   if (!wideHost) {
     why = "not code page 932";
@@ -86,7 +86,7 @@ std::optional<std::vector<SocketAddress>> Resolve(const std::string& host, int p
   ADDRINFOW hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
+  hints.ai_flags = AI_NUMERICSERV | (literalOnly ? AI_NUMERICHOST : 0);
   ADDRINFOW* found = nullptr;
   const int status = GetAddrInfoW(wideHost->c_str(), std::to_wstring(port).c_str(), &hints, &found);
   if (status != 0) {

@@ -14,6 +14,10 @@ namespace {
 constexpr int kSchemaVersion = 2;
 // Long enough for a queue of concurrent writers to drain, short of a web server's time-out.
 constexpr int kBusyTimeOutMs = 10000;
+// A log of this many pages or more is copied into the database and emptied after a commit:
+// every request reads the whole log when it opens the database, and a checkpoint costs a few
+// syncs, so a few dozen sets share each.
+constexpr int kCheckpointPages = 64;
 
 constexpr const char* kSchema = R"(
 CREATE TABLE IF NOT EXISTS records (
@@ -123,6 +127,19 @@ std::string UriOf(const std::string& path) {
   return uri;
 }
 
+// SQLite's own checkpoint after a commit would leave the log's pages in place: the next
+// process to open the database, the first to map its shared index, rebuilds the index from
+// the log and counts every page in it as not yet copied, so the log would grow with each set
+// and, once past the checkpoint's size, be copied and synced whole by every later set. A
+// truncated log is read by no one. A checkpoint that finds the database busy is left to the
+// next commit; the commit itself is done either way.
+int CheckpointALongLog(void* /*unused*/, sqlite3* db, const char* schema, int pages) {
+  if (pages >= kCheckpointPages) {
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  }
+  return SQLITE_OK;
+}
+
 }  // namespace
 
 void Store::Open(const std::string& name, int flags) {
@@ -179,8 +196,9 @@ Store::Store(const std::string& path, bool create) {
   Open(path, SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0));
   try {
     // Each request is a process of its own: a checkpoint at every close would cost a sync of
-    // the database file per request. SQLite checkpoints once the log reaches 1000 pages.
+    // the database file per request. A commit checkpoints when the log is long.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_wal_hook(db_, CheckpointALongLog, nullptr);
     UseWriteAheadLog();
     // A commit is in the log before the reply: no crash of a process loses it, and the
     // database is never torn. Only a power cut may lose the last sets, which their clients

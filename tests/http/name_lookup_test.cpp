@@ -30,6 +30,40 @@ TEST(LookupHost, AbandonsALookupThatOutlivesItsBound) {
   EXPECT_EQ(resolverDone->get_future().wait_for(10s), std::future_status::ready);
 }
 
+struct Host {
+  const char* text;
+  std::vector<SocketFamily> literal;  // empty: a name, for the resolver
+};
+
+void PrintTo(const Host& host, std::ostream* os) { *os << host.text; }
+
+class LiteralTest : public testing::TestWithParam<Host> {};
+
+// An address's text is read at once, past a resolver that never answers and a deadline that
+// has passed; anything else is the resolver's.
+TEST_P(LiteralTest, IsReadWithoutTheResolver) {
+  const ResolverOverride refusing([](const std::string& host, int) -> std::vector<SocketAddress> {
+    throw EHttpError("resolver asked for " + host);
+  });
+  const Host& host = GetParam();
+  if (host.literal.empty()) {
+    EXPECT_THROW(LookupHost(host.text, 80, Clock::now() - 1s), EHttpError);
+    return;
+  }
+  std::vector<SocketFamily> families;
+  for (const SocketAddress& address : LookupHost(host.text, 80, Clock::now() - 1s)) {
+    families.push_back(address.family);
+  }
+  EXPECT_EQ(families, host.literal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, LiteralTest,
+                         testing::Values(Host{"127.0.0.1", {SocketFamily::IPv4}},
+                                         Host{"::1", {SocketFamily::IPv6}},
+                                         Host{"2001:db8::7", {SocketFamily::IPv6}},
+                                         Host{"localhost", {}}, Host{"127.0.0.1.example", {}},
+                                         Host{"", {}}));
+
 TEST(LookupHost, StopEndsTheWaitAtOnce) {
   std::promise<void> callerGone;
   const Resolver never = [gone = callerGone.get_future().share()](const std::string&, int) {

@@ -416,6 +416,23 @@ TEST(ResponseTextTest, ARefusedHeadNamesTheMethodThatIsAnswered) {
             "Content-Length: 4\r\nCache-Control: no-store\r\nAllow: GET\r\n\r\n");
 }
 
+// Each request opens the database afresh and reads its whole log, so the log must stay short
+// however many sets come: without a truncating checkpoint it grew by a page with every set.
+TEST_F(CgiTest, TheLogStaysShortAfterManySets) {
+  constexpr int kSets = 400;
+  for (int i = 0; i < kSets; ++i) {
+    ASSERT_EQ(Ask("set=n" + std::to_string(i),
+                  "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256))
+                  .status,
+              200);
+    ASSERT_EQ(Ask("get=n" + std::to_string(i / 2)).status, 200);
+  }
+  // 64 pages of 4 KiB and their frame heads, and the pages of one more set.
+  EXPECT_LT(std::filesystem::file_size(database_ + "-wal"), 300'000u);
+  EXPECT_EQ(Store(database_, false).Records(std::nullopt).size(), size_t{kSets});
+  EXPECT_EQ(Ask("get=n399").body, "10.1.1.143,2027-01-15T08:00:00Z\r\n");
+}
+
 TEST(ResponseTextTest, CarriesTheStatusAndLeavesTheBodyOutOfAHead) {
   const CgiReply reply{.status = 404, .body = "no\r\n", .log = ""};
   const std::string head =

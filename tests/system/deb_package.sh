@@ -28,12 +28,14 @@ version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$build/CPackCon
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
   fail "lintian: $(cat "$work/lintian.log")"
 dpkg-deb -f "$deb" Depends >"$work/depends"
-# The window's toolkit, and what the service links to publish in DNS.
-for package in libqt6widgets6 libldns3 libsqlite3-0; do
+# The window's toolkit and the service's database.
+for package in libqt6widgets6 libsqlite3-0; do
   grep -q "$package" "$work/depends" || fail "Depends: $(cat "$work/depends")"
 done
-# OpenSSL is loaded only for https, so no program's links name it: the package still must.
+# OpenSSL is loaded only for https, and ldns only for the service's publishing, so no program's
+# links name them: the package still must.
 grep -q 'libssl3 (>= 3' "$work/depends" || fail "Depends: $(cat "$work/depends")"
+grep -q 'libldns3' "$work/depends" || fail "Depends: $(cat "$work/depends")"
 # Qt's way onto a Wayland-only desktop, what opens the help page, and the trust store.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 for package in qt6-wayland xdg-utils ca-certificates; do

@@ -12,6 +12,10 @@ mkdir -p "$artefacts"
 start_service "$server"
 fail() { echo "$server: $*" >&2; exit 1; }
 
+# ldns is loaded by a set that publishes, never at the start of every request.
+needed=$(readelf -d "$service_program" | grep NEEDED)
+[[ "$needed" != *libldns* && "$needed" != *libssl* ]] || fail "the service links: $needed"
+
 # One name: set, get and what the database holds, as the client sends them.
 for name in alice 日本語; do
   out=$("$cli" set --url "$service_url" --name "$name") || fail "set $name failed"
