@@ -35,9 +35,9 @@ std::size_t TlsConnection::Receive(char* buffer, std::size_t size, Deadline dead
     Flush(deadline);
     if (state == TlsSession::ReadState::Data) return count;
     if (state == TlsSession::ReadState::Closed) return 0;
-    // Anyone on the path can close the socket; only the server can end the session. Whether
-    // the reply was whole is then the reply's own framing to say, and it has said so before
-    // the exchange reads this far.
+    // Anyone on the path can close the socket; only the server can end the session. A reply
+    // framed by its length or chunks is never read past its end, so only a reply read to the
+    // close comes here.
     if (!Pull(deadline)) {
       throw EHttpError(
           "The server closed the connection without ending the TLS session: the reply may be "
