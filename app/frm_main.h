@@ -160,8 +160,12 @@ class TfrmMain : private autorun::PairHost {
   // Sends one request, saying meanwhile that it waits, and shows what it came to.
   request::RequestResult RunRequest(request::RequestKind kind, const AnsiString& CheckURL,
                                     const AnsiString& UserName);
-  // Takes the two boxes into UserData and answers missing input; true when both are given.
+  // Takes the two boxes into UserData and answers missing input; true when both are given
+  // and the transport settings can be used.
   bool TakeRequestInput();
+  // Whether the settings file's transport settings can be used; shows a message that names
+  // the one that cannot otherwise.
+  bool TransportUsable();
   // Whether a request waits; what meets it is decided beside this.
   bool RequestWaits() const;
 

@@ -13,7 +13,7 @@ using PairNext = autorun::PairState::Next;
 
 // Like the start button: a bad interval is answered with its message, and nothing runs. A
 // parameter that code page 932 cannot hold is refused the same way, as the boxes refuse
-// such text: it is not read, and nothing runs.
+// such text: it is not read, and nothing runs; so is a transport setting no request can use.
 void TfrmMain::ReadCommandLine() {
   bool badInterval = false;
   const int count = autorun::ReadSwitches(Application.Params(), UserData, badInterval);
@@ -21,6 +21,7 @@ void TfrmMain::ReadCommandLine() {
   AutoMode = autorun::IsUnattendedStart(count, UserData) && !badInterval && !unholdable;
   if (badInterval) Application.ShowMessage(texts::kMessageCaption, texts::kBadInterval);
   if (unholdable) Application.ShowMessage(texts::kMessageCaption, texts::kUnholdableParam);
+  if (AutoMode && !TransportUsable()) AutoMode = false;
 }
 
 void TfrmMain::RunUnattendedSteps() {

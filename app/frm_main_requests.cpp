@@ -1,7 +1,10 @@
 // The window's manual requests, set and get, and what the window shows of them.
+#include <optional>
+
 #include "app/frm_main.h"
 #include "request/request.h"
 #include "resources/texts.h"
+#include "settings/transport_check.h"
 
 namespace tolvane {
 
@@ -41,7 +44,18 @@ bool TfrmMain::TakeRequestInput() {
     Application.ShowMessage(texts::kMessageCaption, texts::kNoUserName);
     return false;
   }
-  return true;
+  return TransportUsable();
+}
+
+// A setting that no request can use is the user's to mend: it is named, and nothing is sent,
+// rather than every request ending in a network or certificate NG text.
+bool TfrmMain::TransportUsable() {
+  const std::optional<settings::SettingFault> fault = settings::TransportFault(UserData.Transport);
+  if (fault) {
+    Application.ShowMessage(texts::kMessageCaption, AnsiString(texts::kBadSettingPrefix) +
+                                                        fault->key + texts::kBadSettingSuffix);
+  }
+  return !fault;
 }
 
 // One request at a time. While a request waits, the window's handlers still run; every

@@ -2,12 +2,16 @@
 // one_shot.cpp and periodic_run.cpp.
 #include "cli/cli.h"
 
+#include <string_view>
+
 #include "cli/commands.h"
 #include "cli/service_client.h"
 #include "cli/settings_file_name.h"
 #include "ini/ini_file_io.h"
 #include "resources/texts.h"
+#include "settings/settings_layout.h"
 #include "settings/settings_values.h"
+#include "settings/transport_check.h"
 #include "text/cp932.h"
 #include "text/strings.h"
 
@@ -93,7 +97,8 @@ bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliCo
 }
 
 bool TakeTransport(const std::optional<std::string>& caFile,
-                   const std::optional<std::string>& family, tyUserData& data,
+                   const std::optional<std::string>& family,
+                   const std::optional<std::string>& config, tyUserData& data,
                    CliContext& context) {
   if (family) {
     const std::optional<AddressFamily> chosen = settings::ParseAddressFamily(*family);
@@ -103,7 +108,21 @@ bool TakeTransport(const std::optional<std::string>& caFile,
     }
     data.Transport.family = *chosen;
   }
-  return TakeGiven(caFile, data.Transport.caFile, context);
+  if (!TakeGiven(caFile, data.Transport.caFile, context)) return false;
+  const std::optional<settings::SettingFault> fault = settings::TransportFault(data.Transport);
+  if (!fault) return true;
+  // A family given as an option has been checked above, so only the CA file can be the
+  // option's.
+  const bool byOption = caFile && std::string_view(fault->key) == settings::kCAFile;
+  Output& line = Complain(context);
+  if (byOption) {
+    line << texts::kCliBadOption << "--ca-file";
+  } else {
+    line << texts::kCliBadSetting << fault->key << texts::kCliBadSettingIn
+         << config.value_or(context.settingsFile);
+  }
+  line << ": " << fault->cause << '\n';
+  return false;
 }
 
 bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& config,

@@ -56,9 +56,12 @@ bool ReadSettings(const std::optional<std::string>& config, bool mustLoad, tyUse
 bool TakeGiven(const std::optional<std::string>& given, AnsiString& value, CliContext& context);
 // Replaces data's transport settings by the options' (--ca-file, --family) where given;
 // false, after saying why, when the family is none of ipv4, ipv6, both and any or the file name
-// is not code page 932.
+// is not code page 932, and when what results cannot be used (an AddressFamily= of the
+// settings file that names no family, a CA file that cannot be read or holds no
+// certificate), naming the option or the setting and the file (config, else the window's).
 bool TakeTransport(const std::optional<std::string>& caFile,
-                   const std::optional<std::string>& family, tyUserData& data, CliContext& context);
+                   const std::optional<std::string>& family,
+                   const std::optional<std::string>& config, tyUserData& data, CliContext& context);
 // Whether data names a check URL and a user name; says which is missing otherwise.
 bool HasRequestInput(const tyUserData& data, const std::optional<std::string>& config,
                      CliContext& context);

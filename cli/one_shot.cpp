@@ -102,7 +102,7 @@ int RunOneShot(const std::vector<std::string>& args, CliContext& context) {
   if (!ReadSettings(call->config, !call->url || !call->name, data, context)) return kExitUsage;
   if (!TakeGiven(call->url, data.CheckURL, context) ||
       !TakeGiven(call->name, data.UserName, context) ||
-      !TakeTransport(call->caFile, call->family, data, context) ||
+      !TakeTransport(call->caFile, call->family, call->config, data, context) ||
       !HasRequestInput(data, call->config, context))
     return kExitUsage;
 

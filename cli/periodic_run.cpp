@@ -113,7 +113,7 @@ int RunPeriodic(const std::vector<std::string>& args, CliContext& context) {
   bool badInterval = false;
   autorun::ReadSwitches(switches, data, badInterval);
   if (!TakeGiven(url, data.CheckURL, context) || !TakeGiven(name, data.UserName, context) ||
-      !TakeTransport(caFile, family, data, context))
+      !TakeTransport(caFile, family, config, data, context))
     return kExitUsage;
   if (interval) {
     const std::optional<std::int32_t> minutes = rtl::TryStrToInt(*interval);

@@ -27,6 +27,7 @@ HttpReply ClosedInsideHead(std::string head) {
   if (head.empty()) throw EHttpError("The server closed the connection without a reply");
   const int status = ReplyStatus(head);
   if (status == 0) throw EHttpError("The reply is not HTTP");
+  CheckStatusLine(head.substr(0, head.find('\n')));
   if (IsInterim(status)) throw EHttpError("The server closed after an interim reply");
   return {status, std::move(head), {}};
 }
@@ -42,8 +43,10 @@ HttpReply ReadHead(Connection& connection, Deadline deadline) {
   for (;;) {
     for (auto end = received.find('\n', lineStart); end != std::string::npos;
          end = received.find('\n', lineStart)) {
-      if (lineStart == headStart && ReplyStatus(received.substr(headStart, end - headStart)) == 0) {
-        throw EHttpError("The reply is not HTTP");
+      if (lineStart == headStart) {
+        const std::string_view line = std::string_view(received).substr(headStart, end - headStart);
+        if (ReplyStatus(line) == 0) throw EHttpError("The reply is not HTTP");
+        CheckStatusLine(line);
       }
       const bool emptyLine =
           end == lineStart || (end == lineStart + 1 && received[lineStart] == '\r');

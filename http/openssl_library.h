@@ -45,6 +45,7 @@ namespace tolvane::http {
   X(SSL_set1_host)                    \
   X(SSL_set_bio)                      \
   X(SSL_set_connect_state)            \
+  X(SSL_set_hostflags)                \
   X(SSL_write_ex)                     \
   X(TLS_client_method)                \
   X(X509_STORE_add_cert)              \

@@ -34,6 +34,26 @@ bool SkipDigits(std::string_view& text) {
   return digits > 0;
 }
 
+bool IsLineName(std::string_view line, std::string_view name) {
+  const auto colon = line.find(':');
+  return colon != std::string_view::npos && SameIgnoringCase(Trimmed(line.substr(0, colon)), name);
+}
+
+// Whether a header line of that name goes on in a line that starts with a blank (the
+// obsolete folding): read alone, its value would lose what the next line holds.
+bool IsFolded(std::string_view head, std::string_view name) {
+  auto rest = head.substr(std::min(head.size(), FirstLine(head).size() + 1));
+  bool named = false;
+  while (!rest.empty()) {
+    const auto line = FirstLine(rest);
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+    const bool continued = line.starts_with(' ') || line.starts_with('\t');
+    if (continued && named) return true;
+    if (!continued) named = IsLineName(line, name);
+  }
+  return false;
+}
+
 }  // namespace
 
 int ReplyStatus(std::string_view head) {
@@ -56,10 +76,7 @@ std::vector<std::string> HeaderValues(std::string_view head, std::string_view na
   while (!rest.empty()) {
     const auto line = FirstLine(rest);
     rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-    const auto colon = line.find(':');
-    if (colon != std::string_view::npos && SameIgnoringCase(Trimmed(line.substr(0, colon)), name)) {
-      values.emplace_back(Trimmed(line.substr(colon + 1)));
-    }
+    if (IsLineName(line, name)) values.emplace_back(Trimmed(line.substr(line.find(':') + 1)));
   }
   return values;
 }
@@ -69,7 +86,16 @@ std::string HeaderValue(std::string_view head, std::string_view name) {
   return values.empty() ? std::string() : std::move(values.front());
 }
 
+void CheckStatusLine(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) {
+    throw EHttpError("The status line of the reply holds a NUL byte");
+  }
+}
+
 std::optional<std::size_t> ContentLength(std::string_view head) {
+  if (IsFolded(head, "Content-Length")) {
+    throw EHttpError("The reply folds its Content-Length over more than one line");
+  }
   // Every value, whether in lines of their own or in one comma-separated list.
   std::vector<std::string_view> items;
   const auto lines = HeaderValues(head, "Content-Length");
@@ -84,8 +110,12 @@ std::optional<std::size_t> ContentLength(std::string_view head) {
   }
   if (items.empty()) return std::nullopt;
 
-  const auto number = [](std::string_view value) -> std::optional<std::size_t> {
-    if (value.empty() || !std::all_of(value.begin(), value.end(), IsDigit)) return std::nullopt;
+  // A length that is no plain number ("-5", "+5", "0x10") would leave the body to run to the
+  // close, which is what a server that means to cut the reply short wants.
+  const auto number = [](std::string_view value) {
+    if (value.empty() || !std::all_of(value.begin(), value.end(), IsDigit)) {
+      throw EHttpError("The reply gives a Content-Length that is not a whole number");
+    }
     constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
     std::size_t length = 0;
     for (const char digit : value) {
@@ -94,16 +124,19 @@ std::optional<std::size_t> ContentLength(std::string_view head) {
     }
     return length;
   };
-  const auto length = number(items.front());
+  const std::size_t length = number(items.front());
   for (const auto item : items) {
-    const auto other = number(item);
-    const bool same = length ? other == length : item == items.front();
-    if (!same) throw EHttpError("The reply gives Content-Length values that disagree");
+    if (number(item) != length) {
+      throw EHttpError("The reply gives Content-Length values that disagree");
+    }
   }
   return length;
 }
 
 bool IsChunked(std::string_view head) {
+  if (IsFolded(head, "Transfer-Encoding")) {
+    throw EHttpError("The reply folds its Transfer-Encoding over more than one line");
+  }
   // The codings of every line, as one list: only the last one frames the body.
   std::string_view last;
   const auto lines = HeaderValues(head, "Transfer-Encoding");

@@ -14,6 +14,10 @@ namespace tolvane::http {
 // a digit. 0 when the first line is no such line: the reply is not HTTP.
 int ReplyStatus(std::string_view head);
 
+// Throws EHttpError when the status line holds a NUL byte, which no server writes and a
+// reader of C strings would end the line at.
+void CheckStatusLine(std::string_view line);
+
 // The value of the first header line of the head with that name (any case), without the
 // blanks around it; empty when there is no such line.
 std::string HeaderValue(std::string_view head, std::string_view name);
@@ -22,14 +26,15 @@ std::string HeaderValue(std::string_view head, std::string_view name);
 // without the blanks around it.
 std::vector<std::string> HeaderValues(std::string_view head, std::string_view name);
 
-// The body length the head gives in Content-Length; none when it gives none or its one value
-// is not a whole number. A length too long to hold is the largest number held. Throws
-// EHttpError when the head gives more than one value (in several lines or as a list) and
-// they disagree: which one frames the body cannot be told.
+// The body length the head gives in Content-Length; none when it gives none. A length too
+// long to hold is the largest number held. Throws EHttpError when a value is not a whole
+// number ("-5", "+5", empty), when the head gives more than one value (in several lines or
+// as a list) and they disagree, or when the line is folded onto the next: which length
+// frames the body cannot be told.
 std::optional<std::size_t> ContentLength(std::string_view head);
 
 // Whether the head says that the body comes in chunks: "chunked" is the last coding that
-// Transfer-Encoding names.
+// Transfer-Encoding names. Throws EHttpError when that line is folded onto the next.
 bool IsChunked(std::string_view head);
 
 }  // namespace tolvane::http

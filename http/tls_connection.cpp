@@ -34,7 +34,15 @@ std::size_t TlsConnection::Receive(char* buffer, std::size_t size, Deadline dead
     // Reading may answer the server (a key update), which must not wait for a send.
     Flush(deadline);
     if (state == TlsSession::ReadState::Data) return count;
-    if (state == TlsSession::ReadState::Closed || !Pull(deadline)) return 0;
+    if (state == TlsSession::ReadState::Closed) return 0;
+    // Anyone on the path can close the socket; only the server can end the session. A reply
+    // framed by its length or chunks is never read past its end, so only a reply read to the
+    // close comes here.
+    if (!Pull(deadline)) {
+      throw EHttpError(
+          "The server closed the connection without ending the TLS session: the reply may be "
+          "cut short");
+    }
   }
 }
 

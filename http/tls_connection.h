@@ -23,8 +23,8 @@ class TlsConnection final : public Connection {
                                              Deadline deadline);
 
   void SendAll(std::string_view bytes, Deadline deadline) override;
-  // 0 also when the server closes the socket without ending the session: the reply's own
-  // framing tells a body cut short.
+  // 0 once the server has ended the session (close_notify). Throws EHttpError when the socket
+  // closes without that: a reply read to the close could have been cut short by anyone.
   std::size_t Receive(char* buffer, std::size_t size, Deadline deadline) override;
 
   TlsConnection(SocketConnection socket, std::unique_ptr<TlsSession> session)

@@ -42,7 +42,7 @@ class TlsSession {
 
   enum class ReadState { Data, NeedInput, Closed };
   // Gives up to size plain bytes into buffer (count set for Data); Closed once the server
-  // ended the session. Throws EHttpError on a broken record.
+  // ended the session with close_notify, and only then. Throws EHttpError on a broken record.
   virtual ReadState Read(char* buffer, std::size_t size, std::size_t& count) = 0;
 };
 

@@ -123,6 +123,8 @@ class OpenSslSession final : public TlsSession {
     input_ = input;
     output_ = output;
 
+    // A name in the subject's CN alone does not count: only subjectAltName names a server.
+    openssl_.SSL_set_hostflags(ssl_.get(), X509_CHECK_FLAG_NEVER_CHECK_SUBJECT);
     bool named = false;
     if (IsIpLiteral(openssl_, peer.host)) {
       named = openssl_.X509_VERIFY_PARAM_set1_ip_asc(openssl_.SSL_get0_param(ssl_.get()),

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,8 +137,9 @@ std::string AddressBytes(const std::string& host) {
   return {};
 }
 
-// Whether the certificate's subjectAltName holds the address, byte for byte.
-bool NamesAddress(PCCERT_CONTEXT certificate, const std::string& address) {
+// Whether an entry of the certificate's subjectAltName is one that found says it looks for.
+bool AnyAltName(PCCERT_CONTEXT certificate,
+                const std::function<bool(const CERT_ALT_NAME_ENTRY&)>& found) {
   const CERT_INFO* info = certificate->pCertInfo;
   const CERT_EXTENSION* extension =
       CertFindExtension(szOID_SUBJECT_ALT_NAME2, info->cExtension, info->rgExtension);
@@ -149,15 +151,28 @@ bool NamesAddress(PCCERT_CONTEXT certificate, const std::string& address) {
                            &size)) {
     return false;
   }
-  bool found = false;
-  for (DWORD i = 0; i < names->cAltEntry && !found; ++i) {
-    const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
-    found = entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS &&
-            std::string_view(reinterpret_cast<const char*>(entry.IPAddress.pbData),
-                             entry.IPAddress.cbData) == address;
-  }
+  bool any = false;
+  for (DWORD i = 0; i < names->cAltEntry && !any; ++i) any = found(names->rgAltEntry[i]);
   LocalFree(names);
-  return found;
+  return any;
+}
+
+// Whether the certificate's subjectAltName holds the address, byte for byte.
+bool NamesAddress(PCCERT_CONTEXT certificate, const std::string& address) {
+  return AnyAltName(certificate, [&address](const CERT_ALT_NAME_ENTRY& entry) {
+    return entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS &&
+           std::string_view(reinterpret_cast<const char*>(entry.IPAddress.pbData),
+                            entry.IPAddress.cbData) == address;
+  });
+}
+
+// Whether the certificate's subjectAltName holds a DNS name. The SSL policy matches the host
+// against those alone when there are any, and against the subject's CN only when there are
+// none.
+bool HasDnsNames(PCCERT_CONTEXT certificate) {
+  return AnyAltName(certificate, [](const CERT_ALT_NAME_ENTRY& entry) {
+    return entry.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME;
+  });
 }
 
 // Why a chain the engine built is not good, from its trust status.
@@ -338,6 +353,9 @@ class SchannelSession final : public TlsSession {
       if (buffer.BufferType == SECBUFFER_DATA) plain_.append(bytes, buffer.cbBuffer);
       if (buffer.BufferType == SECBUFFER_EXTRA) rest.assign(bytes, buffer.cbBuffer);
     }
+    // Some Schannels (Wine's) give the server's close_notify as a record without data rather
+    // than as the context's end; no server sends an empty record otherwise.
+    if (status == SEC_E_OK && plain_.empty()) closed_ = true;
     input_ = std::move(rest);
     if (status == SEC_I_RENEGOTIATE) renegotiating_ = true;
     return true;
@@ -400,6 +418,10 @@ class SchannelSession final : public TlsSession {
     // An IP literal is looked for among the certificate's addresses here: not every
     // system's SSL policy matches addresses, and a name check would compare it as a name.
     if (!address_.empty() && !NamesAddress(leaf.get(), address_)) {
+      throw CertificateNotVerified(CertificateFault::WrongHost);
+    }
+    // A name in the subject's CN alone does not count: only subjectAltName names a server.
+    if (address_.empty() && !HasDnsNames(leaf.get())) {
       throw CertificateNotVerified(CertificateFault::WrongHost);
     }
     HTTPSPolicyCallbackData ssl{};

@@ -161,12 +161,14 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
     if (hasPort) portText = authority.substr(colon + 1);
   }
   if (parsed.host.empty()) Refuse("No host in URL: ", url);
-  parsed.port = hasPort  ? ParsePort(portText, url,
-                                    at != std::string_view::npos ? nullptr
-                                     : secure ? "Credentials in the URL must spell a \"/\" as %2F: "
-                                              : kCredentialsInClear)
-                : secure ? parsed.DefaultPort()
-                         : defaultPort;
+  parsed.port =
+      hasPort
+          ? ParsePort(portText, url,
+                      at != std::string_view::npos ? nullptr
+                      : secure ? "Credentials in the URL must spell \"/\" as %2F and \"?\" as %3F: "
+                               : kCredentialsInClear)
+      : secure ? parsed.DefaultPort()
+               : defaultPort;
 
   // Built by appending: g++ 12 takes "literal" + std::string for an overlapping copy when
   // it inlines it (a false -Wrestrict).
@@ -177,9 +179,19 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort) {
 
 AnsiString UrlForMessage(std::string_view url) {
   const auto start = AfterScheme(url);
-  const auto end = std::min(url.find('?', start), url.find('#', start));
-  const auto at = url.substr(0, end).rfind('@');
-  if (at == std::string_view::npos || at < start) return AnsiString(url);
+  constexpr auto kNone = std::string_view::npos;
+  const auto lastAtBefore = [url, start](std::size_t end) {
+    const auto at = url.substr(0, end).rfind('@');
+    return at == kNone || at < start ? kNone : at;
+  };
+  // A password may hold "/" (then the "@" comes after the path's first slash) or "?" and "#"
+  // (then it comes after what reads as the query): the later of the two ends it.
+  const auto beforeQuery = lastAtBefore(std::min(url.find('?', start), url.find('#', start)));
+  const auto beforePath = lastAtBefore(url.find('/', start));
+  const auto at = beforeQuery == kNone  ? beforePath
+                  : beforePath == kNone ? beforeQuery
+                                        : std::max(beforeQuery, beforePath);
+  if (at == kNone) return AnsiString(url);
   const auto colon = url.find(':', start);
   if (colon > at) return AnsiString(url);  // a user name alone
   return AnsiString(url.substr(0, colon + 1)) + "***" + AnsiString(url.substr(at));

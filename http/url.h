@@ -40,8 +40,9 @@ HttpUrl ParseUrl(const AnsiString& url, int defaultPort = 80);
 std::optional<AddressFamily> LiteralFamily(std::string_view host);
 
 // The URL as a message may show it: a password in it reads "***" ("http://user:***@host/").
-// Whatever stands before the last "@" ahead of the query counts as credentials, so that no
-// spelling of a password (one with a "/" in it too) reaches a message.
+// Whatever stands before the last "@" ahead of the query, or ahead of the path when that "@"
+// comes later, counts as credentials, so that no spelling of a password (one with "/", "?"
+// or "#" in it too) reaches a message.
 AnsiString UrlForMessage(std::string_view url);
 
 // "host" or "host:port" as the Host header gives it: the port only when it is not the

@@ -8,6 +8,7 @@
 
 #include "ini/ini_file_io.h"
 #include "ini/ini_file_system.h"
+#include "ini/password_text.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -195,6 +196,7 @@ bool ReplaceIniFile(const AnsiString& path,
     fault = IniSaveFault::TooLarge;
     return false;
   }
+  target->ownerOnly = HoldsUrlPassword(text);
   // Closing the lock on return releases it.
   return WriteAndRename(*target, text, fault);
 }

@@ -61,7 +61,9 @@ const char* EnglishReason(FileState state);
 // 4. edit(text) gives the new text; refuse when it is larger than kLargestIniFile.
 // 5. Write it to a new file of this writer's own beside the file,
 //    "<file>.<process id>.<random hex>.new", created exclusively, with the old file's
-//    permissions; flush it to the disk; rename it over the file; flush the folder.
+//    permissions (on POSIX, without the group's and others' when the text holds a URL with
+//    a password: HoldsUrlPassword); flush it to the disk; rename it over the file; flush the
+//    folder.
 // 6. Release the lock.
 // Returns false on any refusal or failure, after removing its new file: the file is then
 // exactly as it was, and fault, when given, says what stopped the replace.

@@ -207,8 +207,11 @@ void RemoveBeside(const Path& file, const Path& name) {
 }
 
 Handle CreateExclusive(const Path& path, const Target& target, bool& taken, IniSaveFault& fault) {
-  Handle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                     target.exists ? target.mode : 0666));
+  // A password is the owner's: a file that holds one is narrowed to the owner's bits, and
+  // one narrower already stays as it is.
+  const mode_t kept = target.exists ? target.mode : 0666;
+  const mode_t mode = target.ownerOnly ? kept & ~mode_t{077} : kept;
+  Handle file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
   if (!file.IsOpen()) {
     taken = errno == EEXIST;
     fault = FaultOf(errno);
@@ -230,7 +233,7 @@ Handle CreateExclusive(const Path& path, const Target& target, bool& taken, IniS
   }
   // The umask must not narrow the mode of the file replaced (and a change of owner may have
   // cleared bits of it).
-  if (target.exists && ::fchmod(fd, target.mode) != 0) {
+  if (target.exists && ::fchmod(fd, mode) != 0) {
     fault = FaultOf(errno);
     file.Close();
     ::unlink(path.c_str());

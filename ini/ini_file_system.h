@@ -62,6 +62,8 @@ struct Target {
   std::uint32_t mode = 0;  // its permissions (POSIX)
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
+  // The new text holds a password: the file is its owner's alone (POSIX).
+  bool ownerOnly = false;
 };
 
 // Says why in fault and fails: `return ok || Fail(fault, why);`.
@@ -91,7 +93,8 @@ std::vector<Path> RegularFilesBeside(const Path& file);
 void RemoveBeside(const Path& file, const Path& name);
 
 // A new file at path for writing, made only when no file is there (taken is then set), with
-// the permissions and, where the process may give them, the owner of the target.
+// the permissions and, where the process may give them, the owner of the target; without
+// the group's and others' when the target is to be its owner's alone.
 Handle CreateExclusive(const Path& path, const Target& target, bool& taken, IniSaveFault& fault);
 // Writes text, flushes it to the disk and closes the file.
 bool WriteFlushAndClose(Handle& file, const AnsiString& text, IniSaveFault& fault);

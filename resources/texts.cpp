@@ -61,6 +61,8 @@ const char kFailureStatusSuffix[] = ")";
 const char kFailureReasonLead[] = ": ";
 const char kAlreadyRegistered[] = "既に登録されています";
 const char kBadInterval[] = "間隔が異常です";
+const char kBadSettingPrefix[] = "設定ファイルの ";
+const char kBadSettingSuffix[] = " の値が異常です";
 const char kUnholdableParam[] = "使用できない文字が含まれています";
 const char kNotRegistered[] = "登録されていません";
 const char kWaitingForReply[] = "通信中…";
@@ -100,7 +102,9 @@ const char kCliUsage[] =
     "certificates trusted for https besides the system's, as the settings' CAFile=).\n"
     "Exit status: 0 success, 1 the service answered with a failure status, 2 the service\n"
     "could not be reached (or its certificate did not verify), 3 get's reply holds no\n"
-    "address, 64 bad usage; over both families, the higher of the two.\n";
+    "address, 64 bad usage or a setting no request can use (an AddressFamily= that names\n"
+    "no family, a CA file that cannot be read or holds no certificate); over both families,\n"
+    "the higher of the two.\n";
 const char kCliPrefix[] = "tolvane-cli: ";
 const char kCliFailureStatus[] = "the service answered with HTTP status ";
 const char kCliNotCp932[] = "not representable in code page 932: ";
@@ -113,6 +117,9 @@ const char kCliUnknownCommand[] = "unknown command: ";
 const char kCliUnknownOption[] = "unknown option: ";
 const char kCliNeedsValue[] = " needs a value";
 const char kCliBadFamily[] = "--family takes ipv4, ipv6, both or any, not ";
+const char kCliBadSetting[] = "the setting ";
+const char kCliBadSettingIn[] = "= in ";
+const char kCliBadOption[] = "the option ";
 const char kCliNoAddress[] = "the reply holds no address (one line ADDRESS,... was expected): ";
 
 }  // namespace tolvane::texts

@@ -71,6 +71,9 @@ extern const char kFailureStatusSuffix[];
 extern const char kFailureReasonLead[];
 extern const char kAlreadyRegistered[];
 extern const char kBadInterval[];
+// "設定ファイルの CAFile の値が異常です": a setting of the file that no request can use.
+extern const char kBadSettingPrefix[];
+extern const char kBadSettingSuffix[];
 // A command-line parameter holds a character that code page 932 cannot hold.
 extern const char kUnholdableParam[];
 extern const char kNotRegistered[];
@@ -102,6 +105,10 @@ extern const char kCliUnknownCommand[];
 extern const char kCliUnknownOption[];
 extern const char kCliNeedsValue[];
 extern const char kCliBadFamily[];
+// "the setting CAFile= in FILE: CAUSE" and "the option --ca-file: CAUSE".
+extern const char kCliBadSetting[];
+extern const char kCliBadSettingIn[];
+extern const char kCliBadOption[];
 extern const char kCliNoAddress[];
 
 }  // namespace tolvane::texts

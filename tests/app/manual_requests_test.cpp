@@ -47,6 +47,49 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingInputCase{"NoName", "/r.cgi", "", "ユーザー名が指定されていません"}),
     [](const auto& param) { return std::string(param.param.title); });
 
+struct BadSettingCase {
+  const char* title;
+  const char* line;  // of [System]; one that ends in "=" names the settings file itself
+  const char* message;
+};
+
+class BadTransportSettingTest : public MainWindowTest,
+                                public testing::WithParamInterface<BadSettingCase> {
+ protected:
+  void SetUp() override {}
+};
+
+// A setting no request can use is named, before anything is sent, by each button that
+// would send.
+TEST_P(BadTransportSettingTest, IsNamedAndNothingIsSent) {
+  LoopbackServer server(LoopbackServer::Respond(kOk + "OK"));
+  std::string line = GetParam().line;
+  if (line.ends_with('=')) line += SettingsFile().string();
+  WriteFileBytes(SettingsFile().string(), "[System]\r\n" + line + "\r\n");
+  Open();
+  for (const char* button : {"cmdManualSet", "cmdManualGet", "cmdRunAuto"}) {
+    boxes_.clear();
+    Type("comboCheckURL", server.BaseUrl() + "/r.cgi");
+    Type("comboUserName", "alice");
+    Click(button);
+    ASSERT_EQ(boxes_.size(), 1u) << button;
+    EXPECT_EQ(boxes_[0].text, GetParam().message);
+    EXPECT_EQ(boxes_[0].caption, "Tolvane");
+  }
+  EXPECT_TRUE(server.RequestHeads().empty());
+  EXPECT_EQ(TextOf("txtStatus"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, BadTransportSettingTest,
+    testing::Values(BadSettingCase{"UnknownFamily", "AddressFamily=dual",
+                                   "設定ファイルの AddressFamily の値が異常です"},
+                    BadSettingCase{"MissingCaFile", "CAFile=no-such-ca.pem",
+                                   "設定ファイルの CAFile の値が異常です"},
+                    BadSettingCase{"CaFileWithoutACertificate",
+                                   "CAFile=", "設定ファイルの CAFile の値が異常です"}),
+    [](const auto& param) { return std::string(param.param.title); });
+
 struct ReplyCase {
   const char* title;
   const char* button;

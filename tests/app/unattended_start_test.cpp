@@ -112,6 +112,25 @@ TEST_F(StartedWithAnUnholdableUrl, StartsNothing) {
   EXPECT_EQ(TextOf("comboUserName"), "alice");
 }
 
+// A transport setting no request can use is named, and nothing starts unattended.
+class StartedWithAnUnknownFamily : public UnattendedStartTest {
+ protected:
+  StartedWithAnUnknownFamily() : UnattendedStartTest({"/I10", "/Nalice"}) {}
+  void SetUp() override {
+    WriteFileBytes(SettingsFile().string(), "[System]\r\nAddressFamily=dual\r\n");
+    UnattendedStartTest::SetUp();
+  }
+};
+
+TEST_F(StartedWithAnUnknownFamily, SaysSoAndStartsNothing) {
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "設定ファイルの AddressFamily の値が異常です");
+  EXPECT_FALSE(frmMain_->IsAutoMode());
+  EXPECT_FALSE(access_->AutoRunning());
+  EXPECT_TRUE(app_.ShowMainForm);
+  EXPECT_TRUE(service.RequestHeads().empty());
+}
+
 class StartedWithThreeSwitches : public UnattendedStartTest {
  protected:
   StartedWithThreeSwitches() : UnattendedStartTest({"/I10", "/Nalice", "/Nbob"}) {}

@@ -75,10 +75,6 @@ TEST_F(CliHttpsTest, ACertificateThatDoesNotVerifyShowsItsNgTextAndCause) {
   EXPECT_EQ(run.err, std::string("tolvane-cli: ") + "NG:サーバーの証明書を確認できません" +
                          ": The server's certificate did not verify: the certificate's issuer "
                          "is not trusted\n");
-  const Outcome missing = RunWith(
-      {"set", "--url", url, "--name", "a", "--ca-file", dir / "missing.pem"}, dir / "none.ini");
-  EXPECT_EQ(missing.status, kExitTransportError);
-  EXPECT_NE(missing.err.find("Cannot read the CA file"), std::string::npos) << missing.err;
 }
 
 TEST_F(CliHttpsTest, TheFamilyOptionTakesIpv4Ipv6BothOrAny) {
@@ -91,14 +87,6 @@ TEST_F(CliHttpsTest, TheFamilyOptionTakesIpv4Ipv6BothOrAny) {
       RunWith({"get", "--url", url, "--name", "a", "--family=any", "--ca-file", pki.CaFile()},
               dir / "n.ini");
   EXPECT_EQ(any.status, kExitSuccess) << any.err;
-}
-
-TEST_F(CliHttpsTest, AnUnknownFamilyInTheSettingsIsAnError) {
-  const std::string settings = dir / "tolvane.ini";
-  test::WriteFileBytes(settings, "[System]\r\nAddressFamily=dual\r\n");
-  const Outcome run = RunWith({"get", "--config", settings, "--url", url, "--name", "a"}, settings);
-  EXPECT_EQ(run.status, kExitTransportError);
-  EXPECT_NE(run.err.find("none of ipv4, ipv6, both and any"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -339,6 +339,43 @@ TEST_F(CliSettingsTest, AFileWithoutTheValuesIsMissingInput) {
   EXPECT_TRUE(server_.RequestHeads().empty());
 }
 
+// A transport setting no request can use is the user's to mend: bad usage, naming the
+// setting and its file (or the option), for one request and a periodic run alike; nothing
+// is sent.
+TEST_F(CliSettingsTest, ATransportSettingNoRequestCanUseIsNamed) {
+  const std::string url = server_.BaseUrl() + "/r.cgi";
+  const std::string family = Write("family.ini", "[System]\r\nAddressFamily=dual\r\n");
+  const std::string caFile =
+      Write("ca.ini", "[System]\r\nCAFile=" + (folder_ / "none.pem") + "\r\n");
+  const std::string noCertificate =
+      Write("empty.ini", "[System]\r\nCAFile=" + (folder_ / "empty.ini") + "\r\n");
+  const std::string prefix = texts::kCliPrefix;
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // its start
+  };
+  const std::vector<Case> cases = {
+      {{"get", "--url", url, "--name", "a", "--config", family},
+       prefix + "the setting AddressFamily= in " + family +
+           ": it names none of ipv4, ipv6, both and any\n"},
+      {{"run", "--url", url, "--name", "a", "--config", family},
+       prefix + "the setting AddressFamily= in " + family + ": "},
+      {{"set", "--url", url, "--name", "a", "--config", caFile},
+       prefix + "the setting CAFile= in " + caFile + ": Cannot read the CA file "},
+      {{"set", "--url", url, "--name", "a", "--config", noCertificate},
+       prefix + "the setting CAFile= in " + noCertificate + ": "},
+      {{"get", "--url", url, "--name", "a", "--ca-file", folder_ / "none.pem"},
+       prefix + "the option --ca-file: Cannot read the CA file "},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunWith(c.args);
+    EXPECT_EQ(run.status, kExitUsage) << c.err;
+    EXPECT_TRUE(run.err.starts_with(c.err)) << run.err;
+    EXPECT_EQ(run.err.find("NG:"), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(server_.RequestHeads().empty());
+}
+
 // Messages name a file as it was given, and a file is found whatever characters its folder's
 // name holds (on Windows, code page 932 has none of these).
 TEST_F(CliSettingsTest, AFileInAFolderOfAnyNameIsReadAndNamedAsGiven) {

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto values = http::HeaderValues(head, name);
     FUZZ_CHECK(value == (values.empty() ? std::string() : values.front()));
   }
-  // Either one length, none, or values that disagree: never anything else.
+  // Either one length, none, or an error of a head that gives one: never anything else.
   try {
     const auto length = http::ContentLength(head);
     const auto values = http::HeaderValues(head, "Content-Length");
@@ -29,7 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const EHttpError&) {
     FUZZ_CHECK(!http::HeaderValues(head, "Content-Length").empty());
   }
-  if (http::IsChunked(head)) {
+  try {
+    if (http::IsChunked(head)) {
+      FUZZ_CHECK(!http::HeaderValues(head, "Transfer-Encoding").empty());
+    }
+  } catch (const EHttpError&) {
     FUZZ_CHECK(!http::HeaderValues(head, "Transfer-Encoding").empty());
   }
   return 0;

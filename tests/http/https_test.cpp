@@ -48,9 +48,10 @@ class HttpsTest : public testing::Test {
   }
 
   TlsTestServer& Serve(const TestPki::Leaf& leaf, TlsTestServer::Handler handler,
-                       int maxVersion = 0) {
+                       int maxVersion = 0, bool endsSession = true) {
     const auto files = pki.Make("server", leaf);
     TlsTestServer::Options options;
+    options.endsSession = endsSession;
     options.certificateFile = files.certificate;
     options.keyFile = files.key;
     options.maxVersion = maxVersion;
@@ -126,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
             "WrongName", {.subject = "other.test"}, "localhost", true, "does not name this host"},
         VerifyCase{
             "WrongAddress", {.subject = "127.0.0.2"}, "127.0.0.1", true, "does not name this host"},
+        VerifyCase{"NameInTheCommonNameOnly",
+                   {.subject = "localhost", .altName = false},
+                   "localhost",
+                   true,
+                   "does not name this host"},
+        VerifyCase{"AddressInTheCommonNameOnly",
+                   {.subject = "127.0.0.1", .altName = false},
+                   "127.0.0.1",
+                   true,
+                   "does not name this host"},
         VerifyCase{"NameForAnAddress",
                    {.subject = "localhost"},
                    "127.0.0.1",
@@ -209,6 +220,55 @@ TEST_F(HttpsTest, ChunkedBodiesAndTheBodyBoundHoldOverTls) {
       ServeLocalhost("HTTP/1.0 200 OK\r\n\r\n" + std::string(TNMHTTP::kMaxBodyBytes + 1, 'x'));
   EXPECT_TRUE(GetError(LocalhostUrl(big)));
 }
+
+struct SessionEndCase {
+  const char* name;
+  std::string reply;
+  bool endsSession;   // with close_notify
+  const char* cause;  // empty: the Get succeeds with the body "OK adv"
+};
+
+void PrintTo(const SessionEndCase& c, std::ostream* os) { *os << c.name; }
+
+class SessionEndTest : public HttpsTest, public testing::WithParamInterface<SessionEndCase> {};
+
+// A close without close_notify can come from anyone on the path: it ends a reply that only
+// its framing has shown whole.
+TEST_P(SessionEndTest, AReplyToTheCloseNeedsTheSessionsEnd) {
+  const SessionEndCase& c = GetParam();
+  const auto& s = Serve(
+      {.subject = "localhost"}, [&c](const std::string&) { return c.reply; }, 0, c.endsSession);
+  TrustTestCa();
+  const auto error = GetError(LocalhostUrl(s));
+  if (std::string(c.cause).empty()) {
+    EXPECT_FALSE(error) << error->message;
+    EXPECT_EQ(http.Body, "OK adv");
+    return;
+  }
+  ASSERT_TRUE(error);
+  EXPECT_FALSE(error->certificate);
+  EXPECT_NE(error->message.find(c.cause), std::string::npos) << error->message;
+  EXPECT_EQ(successes + failures, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, SessionEndTest,
+    testing::Values(
+        SessionEndCase{"ToTheCloseWithoutTheSessionsEnd", "HTTP/1.0 200 OK\r\n\r\nOK adv", false,
+                       "without ending the TLS session"},
+        SessionEndCase{"HeadCutWithoutTheSessionsEnd", "HTTP/1.0 200 OK\r\nServer: x", false,
+                       "without ending the TLS session"},
+        SessionEndCase{"ToTheSessionsEnd", "HTTP/1.0 200 OK\r\n\r\nOK adv", true, ""},
+        SessionEndCase{"ByItsLengthWithoutTheSessionsEnd",
+                       "HTTP/1.0 200 OK\r\nContent-Length: 6\r\n\r\nOK adv", false, ""},
+        SessionEndCase{
+            "InChunksWithoutTheSessionsEnd",
+            "HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nOK adv\r\n0\r\n\r\n", false,
+            ""},
+        SessionEndCase{"ShorterThanItsLengthWithoutTheSessionsEnd",
+                       "HTTP/1.0 200 OK\r\nContent-Length: 60\r\n\r\nOK adv", false,
+                       "without ending the TLS session"}),
+    testing::PrintToStringParamName());
 
 TEST_F(HttpsTest, ARedirectFromHttpToHttpsIsFollowed) {
   const auto& secure = ServeLocalhost();

@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"NoLengthRunsToTheClose", kOk, "all of it", End::AtClose, "all of it"},
         BodyCase{"NoLengthAtTheBound", kOk, kSixteen, End::AtClose, kSixteen},
         BodyCase{"NoLengthBeyondTheBound", kOk, kSixteen + "y", End::Error, "too long"},
-        BodyCase{"LengthThatIsNoNumber", kOk + "Content-Length: many\r\n", "ab", End::AtClose,
-                 "ab"},
+        BodyCase{"LengthThatIsNoNumber", kOk + "Content-Length: many\r\n", "ab", End::Error,
+                 "not a whole number"},
         // Content-Length.
         BodyCase{"LengthEndsTheBody", kOk + "Content-Length: 3\r\n", "abcdef", End::WithoutClose,
                  "abc"},

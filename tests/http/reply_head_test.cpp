@@ -64,11 +64,19 @@ TEST(ContentLength, IsAWholeNumberOrNone) {
   EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n"), 0u);
   EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n"),
             std::numeric_limits<std::size_t>::max());
+  EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\n"), std::nullopt);
+  // Folding another line is no concern of the length.
+  EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\nX-A: a\r\n b\r\nContent-Length: 3\r\n"), 3u);
+}
+
+TEST(ContentLength, ThatIsNoPlainNumberIsAnError) {
   for (const char* head :
-       {"HTTP/1.0 200 OK\r\n", "HTTP/1.0 200 OK\r\nContent-Length:\r\n",
-        "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n", "HTTP/1.0 200 OK\r\nContent-Length: 1 2\r\n",
-        "HTTP/1.0 200 OK\r\nContent-Length: 0x10\r\n"}) {
-    EXPECT_EQ(ContentLength(head), std::nullopt) << head;
+       {"HTTP/1.0 200 OK\r\nContent-Length:\r\n", "HTTP/1.0 200 OK\r\nContent-Length: -1\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: +5\r\n", "HTTP/1.0 200 OK\r\nContent-Length: 1 2\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: 0x10\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length:\r\n 5\r\n",
+        "HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\t6\r\n"}) {
+    EXPECT_THROW(ContentLength(head), EHttpError) << head;
   }
 }
 
@@ -94,6 +102,7 @@ TEST(IsChunked, WhenChunkedIsTheLastCoding) {
   EXPECT_FALSE(IsChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked, gzip\r\n"));
   EXPECT_FALSE(IsChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunkedx\r\n"));
   EXPECT_FALSE(IsChunked("Transfer-Encoding: chunked\r\n"));
+  EXPECT_THROW(IsChunked("HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n chunked\r\n"), EHttpError);
 }
 
 }  // namespace

@@ -83,24 +83,32 @@ TEST_P(CredentialsTest, AreRefusedWithoutShowingThePassword) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, CredentialsTest,
-    testing::Values(CredentialsCase{"http://user:pw@example.com/c.cgi",
-                                    kClear + "http://user:***@example.com/c.cgi"},
-                    CredentialsCase{"user:pw@example.com:8080/?get=a@b",
-                                    kClear + "user:***@example.com:8080/?get=a@b"},
-                    CredentialsCase{"http://user@example.com/",
-                                    kClear + "http://user@example.com/"},
-                    CredentialsCase{"http://u:p@ss:w@[::1]:81/", kClear + "http://u:***@[::1]:81/"},
-                    // A "/" in the password ends the host part early: still no password shown.
-                    CredentialsCase{"http://user:pass/word@example.com/",
-                                    kClear + "http://user:***@example.com/"},
-                    // Every other message that shows the URL hides it too.
-                    CredentialsCase{"https://user:pass/word@example.com/",
-                                    "Credentials in the URL must spell a \"/\" as %2F: "
-                                    "https://user:***@example.com/"},
-                    CredentialsCase{"https://user:pw@example.com:0/",
-                                    "Invalid port in URL: https://user:***@example.com:0/"},
-                    CredentialsCase{"ftp://user:pw@example.com/",
-                                    "Unsupported URL scheme: ftp://user:***@example.com/"}),
+    testing::Values(
+        CredentialsCase{"http://user:pw@example.com/c.cgi",
+                        kClear + "http://user:***@example.com/c.cgi"},
+        CredentialsCase{"user:pw@example.com:8080/?get=a@b",
+                        kClear + "user:***@example.com:8080/?get=a@b"},
+        CredentialsCase{"http://user@example.com/", kClear + "http://user@example.com/"},
+        CredentialsCase{"http://u:p@ss:w@[::1]:81/", kClear + "http://u:***@[::1]:81/"},
+        // A "/" in the password ends the host part early: still no password shown.
+        CredentialsCase{"http://user:pass/word@example.com/",
+                        kClear + "http://user:***@example.com/"},
+        // Every other message that shows the URL hides it too.
+        CredentialsCase{"https://user:pass/word@example.com/",
+                        "Credentials in the URL must spell \"/\" as %2F and \"?\" "
+                        "as %3F: https://user:***@example.com/"},
+        // "?" and "#" in the password, before what reads as the query.
+        CredentialsCase{"https://alice:pa#ss@host:0/r",
+                        "Invalid port in URL: https://alice:***@host:0/r"},
+        CredentialsCase{"https://alice:pa?ss@host/r",
+                        "Credentials in the URL must spell \"/\" as %2F and \"?\" "
+                        "as %3F: https://alice:***@host/r"},
+        CredentialsCase{"http://alice:pa?ss@host/r", kClear + "http://alice:***@host/r"},
+        CredentialsCase{"http://alice:pa#ss@host/r", kClear + "http://alice:***@host/r"},
+        CredentialsCase{"https://user:pw@example.com:0/",
+                        "Invalid port in URL: https://user:***@example.com:0/"},
+        CredentialsCase{"ftp://user:pw@example.com/",
+                        "Unsupported URL scheme: ftp://user:***@example.com/"}),
     [](const auto& c) { return tolvane::test::CaseNameOf(c.index, std::string(c.param.url)); });
 
 TEST(UrlForMessage, HidesOnlyAPassword) {
@@ -110,6 +118,7 @@ TEST(UrlForMessage, HidesOnlyAPassword) {
   }
   EXPECT_EQ(UrlForMessage("//u:p@h/"), "//u:***@h/");
   EXPECT_EQ(UrlForMessage("HTTP://u:@h"), "HTTP://u:***@h");
+  EXPECT_EQ(UrlForMessage("https://u:a?b#c@h/e?f@g"), "https://u:***@h/e?f@g");
   // A port before an "@" in the path cannot be told from a password: it is hidden too.
   EXPECT_EQ(UrlForMessage("http://h:81/a@b"), "http://h:***@b");
 }

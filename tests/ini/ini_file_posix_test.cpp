@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -140,6 +141,45 @@ INSTANTIATE_TEST_SUITE_P(Modes, PermissionBits,
                            name << "Mode" << std::oct << c.param.mode << "Umask" << c.param.umask;
                            return name.str();
                          });
+
+// A password in the file makes it its owner's alone, whatever the umask or the mode before;
+// a mode narrower still is kept.
+struct PasswordMode {
+  const char* name;
+  std::optional<mode_t> before;  // none: no file yet
+  const char* value;
+  mode_t after;
+};
+
+void PrintTo(const PasswordMode& c, std::ostream* os) { *os << c.name; }
+
+class PasswordModes : public ::testing::TestWithParam<PasswordMode> {};
+
+TEST_P(PasswordModes, AreTheOwnersAlone) {
+  ScratchDir dir;
+  const std::string path = dir / "tolvane.ini";
+  if (GetParam().before) {
+    WriteFileBytes(path, "[System]\r\nCheckURL=a\r\n");
+    ASSERT_EQ(::chmod(path.c_str(), *GetParam().before), 0);
+  }
+  const mode_t before = ::umask(022);
+  Save(TIniFile(path), "System", "CheckURL", GetParam().value);
+  ::umask(before);
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, PasswordModes,
+    ::testing::Values(PasswordMode{"NewFile", std::nullopt, "https://alice:pa#ss@host/r", 0600},
+                      PasswordMode{"SharedFile", 0644, "https://alice:pw@host/r", 0600},
+                      PasswordMode{"GroupFile", 0660, "alice:pw@host", 0600},
+                      PasswordMode{"NarrowerFile", 0700, "https://alice:pa?ss@host/r", 0700},
+                      PasswordMode{"NoPasswordNewFile", std::nullopt,
+                                   "https://alice@host:8080/?u=a:b@c", 0644},
+                      PasswordMode{"NoPasswordSharedFile", 0664, "https://host/r", 0664}),
+    ::testing::PrintToStringParamName());
 
 TEST(TIniFileSave, AReadOnlyFileKeepsItsMode) {
   ScratchDir dir;

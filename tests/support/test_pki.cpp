@@ -103,7 +103,7 @@ TestPki::Files TestPki::Make(const std::string& name, const Leaf& leaf) const {
   X509* issuer = leaf.selfSigned ? certificate.get() : authority_->certificate.get();
   X509_set_issuer_name(certificate.get(), X509_get_subject_name(issuer));
   const std::string altName = (IsIpAddress(leaf.subject) ? "IP:" : "DNS:") + leaf.subject;
-  AddExtension(certificate.get(), issuer, NID_subject_alt_name, altName);
+  if (leaf.altName) AddExtension(certificate.get(), issuer, NID_subject_alt_name, altName);
   AddExtension(certificate.get(), issuer, NID_basic_constraints, "CA:FALSE");
   AddExtension(certificate.get(), issuer, NID_ext_key_usage, "serverAuth");
   EVP_PKEY* signer = leaf.selfSigned ? key.get() : authority_->key.get();

@@ -21,6 +21,7 @@ class TestPki {
     long validFromDays = -1;  // relative to now
     long validToDays = 30;
     bool selfSigned = false;
+    bool altName = true;  // false: the subject is only the certificate's CN
   };
   struct Files {
     std::string certificate;  // the leaf, then the authority unless self-signed

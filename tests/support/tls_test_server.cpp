@@ -147,7 +147,7 @@ void TlsTestServer::Serve(int socket) {
       if (written <= 0) break;
       rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    SSL_shutdown(ssl);
+    if (options_.endsSession) SSL_shutdown(ssl);
   }
   SSL_free(ssl);
   ERR_clear_error();

@@ -20,6 +20,9 @@ class TlsTestServer {
     int minVersion = 0;  // OpenSSL's version numbers; 0 for its defaults
     int maxVersion = 0;
     std::string bindAddress = "127.0.0.1";  // or "::1"
+    // Whether the reply ends with close_notify; without it the socket just closes, as when
+    // someone on the path cuts the reply short.
+    bool endsSession = true;
   };
   // The reply bytes for a request head.
   using Handler = std::function<std::string(const std::string& requestHead)>;

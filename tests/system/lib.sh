@@ -239,6 +239,7 @@ CONF
 # A server certificate: make_test_leaf DIR NAME SUBJECT_ALT_NAMES [FROM TO | self-signed]
 # writes DIR/NAME.pem, the certificate and its key as lighttpd takes them. FROM and TO are
 # date's words ("-1 day", "+2 days"); without them it is valid from yesterday for a month.
+# SUBJECT_ALT_NAMES "CN:NAME" gives a certificate whose subject's CN alone names the host.
 make_test_leaf() {
   local dir=$1 name=$2 names=$3 from=${4:--1 day} to=${5:-+30 days} cn
   cn=${names%%,*}
@@ -250,7 +251,11 @@ make_test_leaf() {
   else
     openssl req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -subj "/CN=$cn" \
       -keyout "$dir/$name.key" -out "$dir/$name.csr" 2>/dev/null
-    printf 'subjectAltName=%s\nextendedKeyUsage=serverAuth\n' "$names" >"$dir/$name.ext"
+    if [[ $names == CN:* ]]; then
+      printf 'extendedKeyUsage=serverAuth\n' >"$dir/$name.ext"
+    else
+      printf 'subjectAltName=%s\nextendedKeyUsage=serverAuth\n' "$names" >"$dir/$name.ext"
+    fi
     openssl ca -batch -config "$dir/ca.conf" -in "$dir/$name.csr" -out "$dir/$name.crt" \
       -startdate "$(date -u -d "$from" +%Y%m%d%H%M%SZ)" \
       -enddate "$(date -u -d "$to" +%Y%m%d%H%M%SZ)" -extfile "$dir/$name.ext" 2>/dev/null

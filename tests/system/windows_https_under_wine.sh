@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tolvane-cli.exe over https under Wine, through Windows' own TLS, against lighttpd with TLS on
-# this machine: the private CA file, an address, every way a certificate fails, and the
-# system's trust store (as root, which may make a mount namespace).
+# this machine: the private CA file, an address, every way a certificate fails, a reply cut
+# short without close_notify, and the system's trust store (as root, which may make a mount
+# namespace).
 # Usage: windows_https_under_wine.sh TOLVANE_CLI_EXE WINE_RUN WINE_PREFIX
 source "$(dirname "$0")/lib.sh"
 cli=$1
@@ -16,11 +17,21 @@ make_test_leaf "$pki" expired DNS:localhost "-3 days" "-1 day"
 make_test_leaf "$pki" early DNS:localhost "+1 day" "+3 days"
 make_test_leaf "$pki" other DNS:other.example
 make_test_leaf "$pki" alone DNS:localhost self-signed
+make_test_leaf "$pki" cn_only CN:localhost
 # A server that speaks only what a client must refuse.
 old='"MinProtocol" => "TLSv1", "MaxProtocol" => "TLSv1.1", "CipherString" => "DEFAULT@SECLEVEL=0"'
 start_tls_front "$pki/valid.pem" "$pki/expired.pem" "$pki/early.pem" "$pki/other.pem" \
-  "$pki/alone.pem" "$pki/valid.pem|$old"
-read -r valid expired early other alone old_only <<<"${tls_ports[*]}"
+  "$pki/alone.pem" "$pki/valid.pem|$old" "$pki/cn_only.pem"
+read -r valid expired early other alone old_only cn_only <<<"${tls_ports[*]}"
+# Replies read to the close: one ended by close_notify, one cut by a bare close.
+for ending in end cut; do
+  "$(dirname "$0")/tls_reply_server.py" "$pki/valid.pem" "$ending" $'203.0.113.9,x\r\n' \
+    >"$work/reply-$ending.port" 2>"$work/reply-$ending.log" &
+  pids+=($!)
+  wait_for "[ -s '$work/reply-$ending.port' ]" 100
+done
+ended=$(cat "$work/reply-end.port")
+cut=$(cat "$work/reply-cut.port")
 ca='Z:'${pki//\//\\}'\ca.pem'
 
 # run_cli OUT_FILE ARGUMENTS…: the program's status; its output in OUT_FILE, its errors in
@@ -64,13 +75,18 @@ expect "an address it does not name" 2 "${untrusted}does not name this host$" \
   "https://127.0.0.1:$other$tls_path" --ca-file "$ca"
 expect "self-signed" 2 "${untrusted}self-signed and not trusted$" \
   "https://localhost:$alone$tls_path" --ca-file "$ca"
+expect "the host in the CN alone" 2 "${untrusted}does not name this host$" \
+  "https://localhost:$cn_only$tls_path" --ca-file "$ca"
+expect "a reply to close_notify" 0 '^203\.0\.113\.9$' "https://localhost:$ended/r" --ca-file "$ca"
+expect "a reply cut without close_notify" 2 "without ending the TLS session" \
+  "https://localhost:$cut/r" --ca-file "$ca"
 expect "TLS 1.1 at most" 2 "TLS 1\.2 at least" "https://localhost:$old_only$tls_path" \
   --ca-file "$ca"
 expect "a plain port" 2 "answered in plain http" "https://${service_url#http://}" --ca-file "$ca"
-expect "a missing CA file" 2 "Cannot read the CA file .*: no such file" \
+expect "a missing CA file" 64 "the option --ca-file: Cannot read the CA file .*: no such file" \
   "https://localhost:$valid$tls_path" --ca-file 'Z:\nowhere\ca.pem'
 printf 'not a certificate\n' >"$work/empty.pem"
-expect "a CA file without a certificate" 2 "holds no certificate" \
+expect "a CA file without a certificate" 64 "the option --ca-file: .*holds no certificate" \
   "https://localhost:$valid$tls_path" --ca-file 'Z:'"${work//\//\\}"'\empty.pem'
 
 # The system's trust store: Windows' roots, which Wine takes from this machine's bundle. In
