@@ -147,6 +147,40 @@ TEST(CliFamiliesRunTest, TheSettingsValueRunsALinePerFamilyPerRun) {
   }
 }
 
+// Which family a settings file's AddressFamily= sends over; without the key, IPv4 alone, as
+// the settings file of a copy older than the key holds it.
+struct SettingsFamilyCase {
+  const char* title;
+  std::string familyLine;  // in [System], with its line end; nothing for no key
+  size_t ipv4Requests;
+  size_t ipv6Requests;
+};
+
+void PrintTo(const SettingsFamilyCase& c, std::ostream* os) { *os << c.title; }
+
+class CliSettingsFamilyTest : public testing::TestWithParam<SettingsFamilyCase> {};
+
+TEST_P(CliSettingsFamilyTest, SendsOverTheFamilyTheSettingsName) {
+  const SettingsFamilyCase& c = GetParam();
+  const auto name = MakeName(kAddressFour, kAddressSix);
+  if (!name) GTEST_SKIP() << "no IPv6 loopback";
+  test::ScratchDir dir;
+  const std::string settings = dir / "tolvane.ini";
+  test::WriteFileBytes(settings, "[System]\r\nCheckURL=" + DualStackName::Url() +
+                                     "\r\nUsername=alice\r\n" + c.familyLine);
+  const CliRun run = RunWith({"get"}, settings);
+  EXPECT_EQ(run.status, kExitSuccess) << run.err;
+  EXPECT_EQ(name->ipv4().RequestHeads().size(), c.ipv4Requests);
+  EXPECT_EQ(name->ipv6().RequestHeads().size(), c.ipv6Requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CliSettingsFamilyTest,
+    testing::Values(SettingsFamilyCase{"NoKeyIsIPv4", "", 1, 0},
+                    SettingsFamilyCase{"EmptyIsIPv4", "AddressFamily=\r\n", 1, 0},
+                    SettingsFamilyCase{"IPv6", "AddressFamily=ipv6\r\n", 0, 1}),
+    [](const auto& param) { return std::string(param.param.title); });
+
 // A run's failure over one family names the request and the family on stderr, and the other
 // family's line shows its result.
 TEST(CliFamiliesRunTest, AFailureOfOneFamilyNamesItAndTheOtherShowsItsResult) {

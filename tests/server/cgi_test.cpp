@@ -234,6 +234,15 @@ TEST_F(CgiTest, ASecretGuardsSetsAndIsStoredHashed) {
   EXPECT_NE(stored.salt, HashSecret("open sesame").salt);
 }
 
+// The name ends at the first ':', so a secret may hold ':' of its own.
+TEST_F(CgiTest, ASecretHoldingAColonSetsAndIsUsed) {
+  Store(database_, true).PutSecret("alice", HashSecret("pa:ss"));
+  EXPECT_EQ(Ask("set=alice:pa", "198.51.100.3").status, 403);
+  EXPECT_EQ(Ask("set=alice:pa:ss", "198.51.100.3").status, 200);
+  EXPECT_EQ(Ask("get=alice").body, "198.51.100.3,2027-01-15T08:00:00Z\r\n");
+  EXPECT_EQ(Ask("get=alice:pa").body, "198.51.100.3,2027-01-15T08:00:00Z\r\n");
+}
+
 // Another process's write lock, held until the scope ends.
 class HeldWriteLock {
  public:
