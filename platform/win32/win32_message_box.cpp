@@ -93,8 +93,7 @@ void CALLBACK AnswerBox(HWND, UINT, UINT_PTR timer, DWORD) {
   EnumChildWindows(box, CollectPart, reinterpret_cast<LPARAM>(&parts));
   (*current->answerer)({rtl::Utf8FromWide(TextOf(box)), rtl::Utf8FromWide(parts.text), parts.icon,
                         static_cast<int>(parts.buttons.size()),
-                        ThreadWindowsDisabled(box, current->owner), parts.buttons,
-                        (GetWindowLongPtrW(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0});
+                        ThreadWindowsDisabled(box, current->owner), parts.buttons});
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(current->button, BN_CLICKED), 0);
 }
 
@@ -135,9 +134,7 @@ UINT IconFlag(BoxIcon icon) {
 // MessageBoxW with its buttons named, and an answerer pressing button in place of a person.
 int ShowBox(HWND owner, const std::wstring& caption, const std::wstring& text, UINT flags,
             const BoxAnswerer& answerer, int button) {
-  // A box of no window stands on top: a second start's box would otherwise open behind the
-  // running window that it has just brought forward.
-  flags |= owner == nullptr ? MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST : MB_APPLMODAL;
+  flags |= owner == nullptr ? MB_TASKMODAL : MB_APPLMODAL;
   BoxWatch own{nullptr, owner, answerer ? &answerer : nullptr, nullptr, button};
   BoxWatch* outer = watch;
   watch = &own;

@@ -20,7 +20,6 @@ struct ShownBox {
   // The windows of the program were disabled while the box was up.
   bool modal;
   std::vector<std::string> buttons;  // their texts, UTF-8, left to right
-  bool onTop;                        // above every window that is not itself on top
 };
 
 // Answers a box in place of a person: it is given the box's description, then the box's

@@ -47,18 +47,5 @@ TEST_F(Application, AnErrorInAHandlerRaisedByAMessageIsReportedAndTheLoopGoesOn)
   EXPECT_EQ(boxes[0].text, "lost.");
 }
 
-// A box with no window of the program's to stand in front of stands on top of all, so that
-// the window a second start has brought forward cannot hide it; a box of a window shown
-// stays with that window.
-TEST_F(Application, ABoxWithoutAWindowShownStandsOnTop) {
-  std::unique_ptr<TForm> form = app.CreateForm(MainFormDesign());
-  app.ShowMessage("Tolvane", "without a window");
-  form->Show();
-  app.ShowMessage("Tolvane", "with the window");
-  ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_TRUE(boxes[0].onTop);
-  EXPECT_FALSE(boxes[1].onTop);
-}
-
 }  // namespace
 }  // namespace tolvane::win32::testing
