@@ -10,6 +10,9 @@ fail() { echo "$*" >&2; exit 1; }
 service_db="$work/db/records.db"
 mkdir -p "$work/db"
 chmod 755 "$work"
+# A copy where the service's user may run it: the build tree may lie where it cannot enter.
+cp "$service_program" "$work/tolvane-service"
+service_program=$work/tolvane-service
 # The web server's user, who may read the database and write nothing beside it: root writes
 # any folder, so as root the requests run as nobody.
 as_server=()
