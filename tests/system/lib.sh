@@ -216,7 +216,9 @@ make_test_ca() {
   mkdir -p "$dir/issued"
   : >"$dir/index.txt"
   echo 1000 >"$dir/serial"
-  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+  # RSA signs: Wine's crypt32 refuses an ECDSA signature whose r or s is shorter than 32
+  # bytes, as about one signature in 128 is.
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 \
     -subj "/CN=Test CA" -addext "basicConstraints=critical,CA:TRUE" \
     -keyout "$dir/ca.key" -out "$dir/ca.pem" 2>/dev/null
   cat >"$dir/ca.conf" <<CONF
@@ -245,7 +247,8 @@ make_test_leaf() {
   cn=${names%%,*}
   cn=${cn#*:}
   if [ "$from" = self-signed ]; then
-    openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 \
+    # RSA, as the authority signs.
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 \
       -subj "/CN=$cn" -addext "subjectAltName=$names" -addext "extendedKeyUsage=serverAuth" \
       -keyout "$dir/$name.key" -out "$dir/$name.crt" 2>/dev/null
   else
