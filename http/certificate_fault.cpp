@@ -3,6 +3,14 @@
 
 namespace tolvane::http {
 
+namespace {
+
+std::string NotVerifiedMessage(std::string_view why) {
+  return "The server's certificate did not verify: " + std::string(why);
+}
+
+}  // namespace
+
 std::string CertificateFaultText(CertificateFault fault) {
   switch (fault) {
     case CertificateFault::Expired:
@@ -24,11 +32,11 @@ std::string CertificateFaultText(CertificateFault fault) {
 }
 
 EHttpCertificateError CertificateNotVerified(CertificateFault fault) {
-  return CertificateNotVerified(CertificateFaultText(fault));
+  return EHttpCertificateError(NotVerifiedMessage(CertificateFaultText(fault)), fault);
 }
 
 EHttpCertificateError CertificateNotVerified(std::string_view why) {
-  return EHttpCertificateError("The server's certificate did not verify: " + std::string(why));
+  return EHttpCertificateError(NotVerifiedMessage(why));
 }
 
 EHttpCertificateError DamagedCaCertificate(const std::string& caFile, std::string_view detail) {

@@ -94,6 +94,10 @@ std::optional<CertificateFault> FaultOf(long result) {
     case X509_V_ERR_HOSTNAME_MISMATCH:
     case X509_V_ERR_IP_ADDRESS_MISMATCH:
       return CertificateFault::WrongHost;
+    case X509_V_ERR_INVALID_PURPOSE:
+      return CertificateFault::NotForServers;
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+      return CertificateFault::BadSignature;
     default:
       return std::nullopt;
   }

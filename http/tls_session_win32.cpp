@@ -105,22 +105,22 @@ CertificateFault OutOfTime(PCCERT_CONTEXT leaf) {
 }
 
 // Why the SSL policy did not accept the server's certificate.
-std::string PolicyFault(DWORD error, PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEXT leaf) {
+EHttpCertificateError PolicyFault(DWORD error, PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEXT leaf) {
   switch (error) {
     case static_cast<DWORD>(CERT_E_EXPIRED):
-      return CertificateFaultText(OutOfTime(leaf));
+      return CertificateNotVerified(OutOfTime(leaf));
     case static_cast<DWORD>(CERT_E_UNTRUSTEDROOT):
-      return CertificateFaultText(UntrustedRoot(chain));
+      return CertificateNotVerified(UntrustedRoot(chain));
     case static_cast<DWORD>(CERT_E_CHAINING):
-      return CertificateFaultText(CertificateFault::IssuerUntrusted);
+      return CertificateNotVerified(CertificateFault::IssuerUntrusted);
     case static_cast<DWORD>(CERT_E_CN_NO_MATCH):
-      return CertificateFaultText(CertificateFault::WrongHost);
+      return CertificateNotVerified(CertificateFault::WrongHost);
     case static_cast<DWORD>(CERT_E_WRONG_USAGE):
-      return CertificateFaultText(CertificateFault::NotForServers);
+      return CertificateNotVerified(CertificateFault::NotForServers);
     case static_cast<DWORD>(TRUST_E_CERT_SIGNATURE):
-      return CertificateFaultText(CertificateFault::BadSignature);
+      return CertificateNotVerified(CertificateFault::BadSignature);
     default:
-      return "chain error " + Hex(error);
+      return CertificateNotVerified("chain error " + Hex(error));
   }
 }
 
@@ -176,18 +176,18 @@ bool HasDnsNames(PCCERT_CONTEXT certificate) {
 }
 
 // Why a chain the engine built is not good, from its trust status.
-std::string ChainFault(DWORD faults, PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEXT leaf) {
+EHttpCertificateError ChainFault(DWORD faults, PCCERT_CHAIN_CONTEXT chain, PCCERT_CONTEXT leaf) {
   if ((faults & (CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_IS_PARTIAL_CHAIN)) != 0) {
-    return CertificateFaultText(UntrustedRoot(chain));
+    return CertificateNotVerified(UntrustedRoot(chain));
   }
-  if ((faults & CERT_TRUST_IS_NOT_TIME_VALID) != 0) return CertificateFaultText(OutOfTime(leaf));
+  if ((faults & CERT_TRUST_IS_NOT_TIME_VALID) != 0) return CertificateNotVerified(OutOfTime(leaf));
   if ((faults & CERT_TRUST_IS_NOT_SIGNATURE_VALID) != 0) {
-    return CertificateFaultText(CertificateFault::BadSignature);
+    return CertificateNotVerified(CertificateFault::BadSignature);
   }
   if ((faults & CERT_TRUST_IS_NOT_VALID_FOR_USAGE) != 0) {
-    return CertificateFaultText(CertificateFault::NotForServers);
+    return CertificateNotVerified(CertificateFault::NotForServers);
   }
-  return "chain status " + Hex(faults);
+  return CertificateNotVerified("chain status " + Hex(faults));
 }
 
 class SchannelSession final : public TlsSession {
@@ -412,7 +412,7 @@ class SchannelSession final : public TlsSession {
     DWORD faults = chain->TrustStatus.dwErrorStatus;
     if (anchored) faults &= ~static_cast<DWORD>(CERT_TRUST_IS_UNTRUSTED_ROOT);
     if (faults != CERT_TRUST_NO_ERROR) {
-      throw CertificateNotVerified(ChainFault(faults, chain.get(), leaf.get()));
+      throw ChainFault(faults, chain.get(), leaf.get());
     }
 
     // An IP literal is looked for among the certificate's addresses here: not every
@@ -439,7 +439,7 @@ class SchannelSession final : public TlsSession {
       throw CertificateNotVerified("no policy check");
     }
     if (result.dwError != 0) {
-      throw CertificateNotVerified(PolicyFault(result.dwError, chain.get(), leaf.get()));
+      throw PolicyFault(result.dwError, chain.get(), leaf.get());
     }
   }
 

@@ -7,6 +7,30 @@
 
 namespace tolvane::request {
 
+namespace {
+
+const char* FaultWords(http::CertificateFault fault) {
+  switch (fault) {
+    case http::CertificateFault::Expired:
+      return texts::kCertificateExpired;
+    case http::CertificateFault::NotYetValid:
+      return texts::kCertificateNotYetValid;
+    case http::CertificateFault::SelfSigned:
+      return texts::kCertificateSelfSigned;
+    case http::CertificateFault::IssuerUntrusted:
+      return texts::kCertificateIssuerUntrusted;
+    case http::CertificateFault::WrongHost:
+      return texts::kCertificateWrongHost;
+    case http::CertificateFault::NotForServers:
+      return texts::kCertificateNotForServers;
+    case http::CertificateFault::BadSignature:
+      return texts::kCertificateBadSignature;
+  }
+  return "";
+}
+
+}  // namespace
+
 AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
                           const AnsiString& userName) {
   return checkURL + (kind == RequestKind::Set ? "?set=" : "?get=") + userName;
@@ -31,11 +55,19 @@ RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
   return result;
 }
 
-RequestResult ErrorResult(AnsiString cause, ErrorKind kind) {
+RequestResult ErrorResult(AnsiString cause) {
   RequestResult result;
   result.outcome = RequestOutcome::Error;
-  result.status = kind == ErrorKind::Certificate ? texts::kCertificateError : texts::kNetworkError;
+  result.status = texts::kNetworkError;
   result.cause = std::move(cause);
+  return result;
+}
+
+RequestResult CertificateErrorResult(AnsiString cause,
+                                     std::optional<http::CertificateFault> fault) {
+  RequestResult result = ErrorResult(std::move(cause));
+  result.status = texts::kCertificateError;
+  if (fault) result.status += texts::kFailureReasonLead + AnsiString(FaultWords(*fault));
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "http/http_error.h"
 #include "http/nmhttp.h"
 #include "text/ansi_string.h"
 
@@ -61,14 +62,13 @@ struct FamilyResult {
 // first of exactly two fields of the reply, and empty otherwise.
 RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
                              const AnsiString& body);
-enum class ErrorKind {
-  Transport,    // the network, a time-out, a refusal: the network NG text
-  Certificate,  // the server's certificate did not verify: the certificate NG text
-};
 
 // The result of an exchange that did not come to an outcome: the address stays as it was,
 // since nothing was learnt about it.
-RequestResult ErrorResult(AnsiString cause, ErrorKind kind = ErrorKind::Transport);
+RequestResult ErrorResult(AnsiString cause);
+// The result of an exchange whose server certificate did not verify: the certificate NG
+// text, with fault in words after it where a fault is known.
+RequestResult CertificateErrorResult(AnsiString cause, std::optional<http::CertificateFault> fault);
 // The result of an exchange that the user ended before its outcome (中止, a close): like an
 // error, nothing was learnt, and the status says that it was stopped.
 RequestResult StoppedResult();

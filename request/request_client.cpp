@@ -79,7 +79,7 @@ RequestResult RequestClient::SendOnce(RequestKind kind, const AnsiString& checkU
   try {
     http_.Get(address);
   } catch (const EHttpCertificateError& error) {
-    return ErrorResult(error.what(), ErrorKind::Certificate);
+    return CertificateErrorResult(error.what(), error.Fault());
   } catch (const std::exception& error) {
     return ErrorResult(error.what());
   } catch (...) {

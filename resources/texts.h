@@ -64,10 +64,20 @@ extern const char kNoUserName[];
 extern const char kNetworkError[];
 // The server's certificate did not verify (or what it is checked against could not be read).
 extern const char kCertificateError[];
+// Why the certificate did not verify, after that NG text and kFailureReasonLead:
+// "NG:サーバーの証明書を確認できません: 有効期限が切れています".
+extern const char kCertificateExpired[];
+extern const char kCertificateNotYetValid[];
+extern const char kCertificateSelfSigned[];
+extern const char kCertificateIssuerUntrusted[];
+extern const char kCertificateWrongHost[];
+extern const char kCertificateNotForServers[];
+extern const char kCertificateBadSignature[];
 // "NG:サーバーがエラーを返しました(HTTP 404)": the service answered with a failure status.
 extern const char kFailureStatusPrefix[];
 extern const char kFailureStatusSuffix[];
-// Between that status and the service's reason: "...(HTTP 403): wrong secret; ...".
+// Between that status and the service's reason: "...(HTTP 403): wrong secret; ...", and
+// between the certificate NG text and its fault.
 extern const char kFailureReasonLead[];
 extern const char kAlreadyRegistered[];
 extern const char kBadInterval[];

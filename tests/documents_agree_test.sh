@@ -45,6 +45,8 @@ done
 messages=$(sed -n '/<h2 id="messages">/,/<\/table>/p' "$help_page")
 for name in kNoCheckURL kNoUserName kBadInterval kUnholdableParam kAlreadyRegistered \
   kNotRegistered kWaitingForReply kRequestStopped kNetworkError kCertificateError \
+  kCertificateExpired kCertificateNotYetValid kCertificateSelfSigned kCertificateIssuerUntrusted \
+  kCertificateWrongHost kCertificateNotForServers kCertificateBadSignature \
   kFailureStatusPrefix; do
   text=$(sed -n "s/^const char $name\[\] = \"\(.*\)\";\$/\1/p" "$texts")
   [ -n "$text" ] || { fault "no text named $name"; continue; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "request/request.h"
+
 namespace tolvane {
 namespace {
 
@@ -36,6 +38,18 @@ INSTANTIATE_TEST_SUITE_P(
                             AnsiString(60, 'a') + "\x83\x5C"},
                     TipCase{"Empty", "", ""}),
     [](const auto& param) { return std::string(param.param.title); });
+
+// The warning tip shows a failed request's status: the certificate's fault is never cut.
+TEST(TrayTipTest, EveryCertificateStatusFitsWhole) {
+  using http::CertificateFault;
+  for (const CertificateFault fault :
+       {CertificateFault::Expired, CertificateFault::NotYetValid, CertificateFault::SelfSigned,
+        CertificateFault::IssuerUntrusted, CertificateFault::WrongHost,
+        CertificateFault::NotForServers, CertificateFault::BadSignature}) {
+    const AnsiString status = request::CertificateErrorResult("", fault).status;
+    EXPECT_EQ(TrayTipText(status), status);
+  }
+}
 
 }  // namespace
 }  // namespace tolvane

@@ -72,7 +72,8 @@ TEST_F(CliHttpsTest, TrustsTheCaFileOfTheOptionOrTheSettings) {
 TEST_F(CliHttpsTest, ACertificateThatDoesNotVerifyShowsItsNgTextAndCause) {
   const Outcome run = RunWith({"set", "--url", url, "--name", "a"}, dir / "none.ini");
   EXPECT_EQ(run.status, kExitTransportError);
-  EXPECT_EQ(run.err, std::string("tolvane-cli: ") + "NG:サーバーの証明書を確認できません" +
+  EXPECT_EQ(run.err, std::string("tolvane-cli: ") +
+                         "NG:サーバーの証明書を確認できません: 発行元を信頼できません" +
                          ": The server's certificate did not verify: the certificate's issuer "
                          "is not trusted\n");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace tolvane::http {
@@ -31,6 +32,14 @@ TEST(CertificateFault, TheErrorsSayWhatDidNotVerify) {
                "The server's certificate did not verify: the server sent none");
   EXPECT_STREQ(DamagedCaCertificate("ca.pem", "a block is not PEM").what(),
                "The CA file ca.pem holds a damaged certificate: a block is not PEM");
+}
+
+// The request layer shows the fault by its value, never by reading the English message.
+TEST(CertificateFault, TheErrorCarriesItsFaultOnlyWhereOneIsKnown) {
+  EXPECT_EQ(CertificateNotVerified(CertificateFault::WrongHost).Fault(),
+            CertificateFault::WrongHost);
+  EXPECT_EQ(CertificateNotVerified("the server sent none").Fault(), std::nullopt);
+  EXPECT_EQ(DamagedCaCertificate("ca.pem", "a block is not PEM").Fault(), std::nullopt);
 }
 
 }  // namespace

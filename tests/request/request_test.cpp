@@ -11,6 +11,7 @@
 #include "resources/texts.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/refusing_port.h"
+#include "text/cp932.h"
 
 namespace tolvane::request {
 namespace {
@@ -130,6 +131,47 @@ INSTANTIATE_TEST_SUITE_P(
                   k404NG + texts::kFailureReasonLead + "1.2.3.4,x", ""},
         ShownCase{"RefusedGetLeavesTheAddress", RequestKind::Get, nullptr, RequestOutcome::Error,
                   texts::kNetworkError, std::nullopt}),
+    [](const auto& param) { return std::string(param.param.title); });
+
+struct CertificateCase {
+  const char* title;
+  std::optional<http::CertificateFault> fault;
+  const char* status;  // in UTF-8
+};
+
+void PrintTo(const CertificateCase& c, std::ostream* os) { *os << c.title; }
+
+class CertificateResultTest : public testing::TestWithParam<CertificateCase> {};
+
+// The NG text's bytes come first whatever follows, since callers compare them.
+TEST_P(CertificateResultTest, ShowsTheFaultAfterTheNgText) {
+  const CertificateCase& c = GetParam();
+  const RequestResult result = CertificateErrorResult("the English cause", c.fault);
+  EXPECT_EQ(result.outcome, RequestOutcome::Error);
+  EXPECT_EQ(rtl::Utf8FromCp932(result.status).value(), c.status);
+  EXPECT_TRUE(result.status.starts_with(texts::kCertificateError));
+  EXPECT_EQ(result.cause, "the English cause");
+  EXPECT_EQ(result.address, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CertificateResultTest,
+    testing::Values(
+        CertificateCase{"Expired", http::CertificateFault::Expired,
+                        "NG:サーバーの証明書を確認できません: 有効期限が切れています"},
+        CertificateCase{"NotYetValid", http::CertificateFault::NotYetValid,
+                        "NG:サーバーの証明書を確認できません: 有効期間の開始前です"},
+        CertificateCase{"SelfSigned", http::CertificateFault::SelfSigned,
+                        "NG:サーバーの証明書を確認できません: 自己署名の証明書です"},
+        CertificateCase{"IssuerUntrusted", http::CertificateFault::IssuerUntrusted,
+                        "NG:サーバーの証明書を確認できません: 発行元を信頼できません"},
+        CertificateCase{"WrongHost", http::CertificateFault::WrongHost,
+                        "NG:サーバーの証明書を確認できません: ホスト名が一致しません"},
+        CertificateCase{"NotForServers", http::CertificateFault::NotForServers,
+                        "NG:サーバーの証明書を確認できません: サーバー用ではありません"},
+        CertificateCase{"BadSignature", http::CertificateFault::BadSignature,
+                        "NG:サーバーの証明書を確認できません: 署名が正しくありません"},
+        CertificateCase{"NoKnownFault", std::nullopt, "NG:サーバーの証明書を確認できません"}),
     [](const auto& param) { return std::string(param.param.title); });
 
 }  // namespace

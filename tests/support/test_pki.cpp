@@ -105,8 +105,8 @@ TestPki::Files TestPki::Make(const std::string& name, const Leaf& leaf) const {
   const std::string altName = (IsIpAddress(leaf.subject) ? "IP:" : "DNS:") + leaf.subject;
   if (leaf.altName) AddExtension(certificate.get(), issuer, NID_subject_alt_name, altName);
   AddExtension(certificate.get(), issuer, NID_basic_constraints, "CA:FALSE");
-  AddExtension(certificate.get(), issuer, NID_ext_key_usage, "serverAuth");
-  EVP_PKEY* signer = leaf.selfSigned ? key.get() : authority_->key.get();
+  AddExtension(certificate.get(), issuer, NID_ext_key_usage, leaf.usage);
+  EVP_PKEY* signer = leaf.selfSigned || leaf.signedByItsOwnKey ? key.get() : authority_->key.get();
   Require(X509_sign(certificate.get(), signer, EVP_sha256()) > 0, "sign");
 
   const Files files{dir_ + "/" + name + ".pem", dir_ + "/" + name + ".key"};

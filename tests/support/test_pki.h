@@ -21,7 +21,9 @@ class TestPki {
     long validFromDays = -1;  // relative to now
     long validToDays = 30;
     bool selfSigned = false;
-    bool altName = true;  // false: the subject is only the certificate's CN
+    bool altName = true;               // false: the subject is only the certificate's CN
+    const char* usage = "serverAuth";  // its extended key usage
+    bool signedByItsOwnKey = false;    // named as the authority's, but not signed by it
   };
   struct Files {
     std::string certificate;  // the leaf, then the authority unless self-signed
