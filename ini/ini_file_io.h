@@ -65,8 +65,8 @@ const char* EnglishReason(FileState state);
 //    most kIniLockWaitMs; refuse when it is not granted by then.
 // 3. Read the file as ReadIniFile does; refuse unless it is Read or Missing. Remove new
 //    files that earlier writers left when killed (they are only ever made under the lock).
-// 4. edit(text) gives the new text (so a file read as UTF-8 is written as code page 932); refuse
-// when it is larger than kLargestIniFile.
+// 4. edit(text) gives the new text (so a file read as UTF-8 is written as code page 932);
+//    refuse when it is larger than kLargestIniFile.
 // 5. Write it to a new file of this writer's own beside the file,
 //    "<file>.<process id>.<random hex>.new", created exclusively, with the old file's
 //    permissions (on POSIX, without the group's and others' when the text holds a URL with
