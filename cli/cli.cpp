@@ -63,7 +63,7 @@ Output& Complain(CliContext& context) { return context.err << texts::kCliPrefix;
 
 bool LoadSettingsFile(TIniFile& file, const std::string& name, bool mustExist,
                       CliContext& context) {
-  const char* why = nullptr;
+  std::string why;
   try {
     if (file.Load() || !mustExist) return true;
     why = rtl::EnglishReason(rtl::FileState::Missing);

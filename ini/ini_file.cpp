@@ -25,6 +25,7 @@ constexpr ReadRefusal kReadRefusals[] = {
     {rtl::FileState::NotAFile, IniFileError::NotAFile, rtl::texts::kNotARegularFile},
     {rtl::FileState::TooLarge, IniFileError::TooLarge, rtl::texts::kFileTooLarge},
     {rtl::FileState::Utf16, IniFileError::Utf16, rtl::texts::kUtf16File},
+    {rtl::FileState::Utf8NotCp932, IniFileError::Utf8NotCp932, rtl::texts::kUtf8NotCp932File},
     {rtl::FileState::Unreadable, IniFileError::Unreadable, rtl::texts::kCannotReadFile},
 };
 
@@ -51,6 +52,8 @@ const SaveFaultText kSaveFaults[] = {
      "the file as it is cannot be read"},
     {IniSaveFault::IoError, rtl::texts::kCannotWriteIoError, "an input/output error"},
     {IniSaveFault::Utf16, rtl::texts::kCannotWriteUtf16, rtl::EnglishReason(rtl::FileState::Utf16)},
+    {IniSaveFault::Utf8NotCp932, rtl::texts::kCannotWriteUtf8NotCp932,
+     rtl::EnglishReason(rtl::FileState::Utf8NotCp932)},
 };
 constexpr SaveFaultText kUnknownSaveFault{IniSaveFault::None, rtl::texts::kCannotWriteFile,
                                           "cannot be written"};
@@ -75,42 +78,52 @@ const char* MessagePattern(IniFileError reason, IniSaveFault fault) {
 }
 
 // The path is spelled as the file system spells it (UTF-8 here); messages are code page 932.
+// The line goes in first, so that a "%d" in the path stays as it is.
 EIniFileException FileError(IniFileError reason, const AnsiString& fileName,
-                            IniSaveFault fault = IniSaveFault::None) {
-  return EIniFileException(rtl::MessageWith(MessagePattern(reason, fault),
-                                            rtl::Cp932FromUtf8(fileName).value_or(fileName)),
-                           reason, fault);
+                            IniSaveFault fault = IniSaveFault::None, size_t line = 0) {
+  AnsiString pattern = MessagePattern(reason, fault);
+  if (const size_t at = pattern.find("%d"); at != AnsiString::npos)
+    pattern.replace(at, 2, std::to_string(line));
+  return EIniFileException(
+      rtl::MessageWith(pattern.c_str(), rtl::Cp932FromUtf8(fileName).value_or(fileName)), reason,
+      fault, line);
 }
 
 }  // namespace
 
-const char* EIniFileException::EnglishCause() const {
+std::string EIniFileException::EnglishCause() const {
   const ReadRefusal* refusal = RowOf(kReadRefusals, &ReadRefusal::reason, reason_);
-  return refusal != nullptr ? rtl::EnglishReason(refusal->state) : SaveFaultRow(fault_).english;
+  std::string cause =
+      refusal != nullptr ? rtl::EnglishReason(refusal->state) : SaveFaultRow(fault_).english;
+  if (line_ != 0) cause += " (line " + std::to_string(line_) + ")";
+  return cause;
 }
 
 TIniFile::TIniFile(AnsiString fileName) : fileName_(std::move(fileName)) {}
 
 TIniFile::~TIniFile() = default;
 
-rtl::FileState TIniFile::ReadText() const {
-  rtl::FileContents contents = rtl::ReadBoundedFile(fileName_);
+rtl::FileState TIniFile::ReadText(size_t& refusedLine) const {
+  rtl::FileContents contents = rtl::ReadIniFile(fileName_);
   text_ = std::make_unique<rtl::IniText>(std::move(contents.text));
   for (const auto& [where, value] : writes_) text_->Set(where.first, where.second, value);
+  refusedLine = contents.line;
   return contents.state;
 }
 
 bool TIniFile::Load() {
-  const rtl::FileState state = ReadText();
+  size_t refusedLine = 0;
+  const rtl::FileState state = ReadText(refusedLine);
   if (const ReadRefusal* refusal = RowOf(kReadRefusals, &ReadRefusal::state, state)) {
-    throw FileError(refusal->reason, fileName_);
+    throw FileError(refusal->reason, fileName_, IniSaveFault::None, refusedLine);
   }
   return state == rtl::FileState::Read;
 }
 
 AnsiString TIniFile::ReadString(const AnsiString& section, const AnsiString& key,
                                 const AnsiString& def) const {
-  if (!text_) ReadText();
+  size_t refusedLine = 0;
+  if (!text_) ReadText(refusedLine);
   return text_->Value(section, key).value_or(def).substr(0, kLongestValue);
 }
 

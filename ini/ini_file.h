@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,11 +20,12 @@ enum class FileState;
 
 // Why a settings file was not read or written.
 enum class IniFileError {
-  NotAFile,    // a folder, FIFO, device or socket
-  TooLarge,    // larger than a settings file may be
-  Unreadable,  // no permission, a loop of links, an I/O error
-  Utf16,       // UTF-16 text (a byte-order mark FF FE or FE FF), which is not read
-  NotWritten,  // a save that could not be made
+  NotAFile,      // a folder, FIFO, device or socket
+  TooLarge,      // larger than a settings file may be
+  Unreadable,    // no permission, a loop of links, an I/O error
+  Utf16,         // UTF-16 text (a byte-order mark FF FE or FE FF), which is not read
+  Utf8NotCp932,  // UTF-8 text with a character code page 932 cannot hold, on Line()
+  NotWritten,    // a save that could not be made
 };
 
 // What stopped a save.
@@ -39,6 +41,7 @@ enum class IniSaveFault {
   BadPath,       // a loop of links, or a name the system does not take
   Unreadable,    // the file as it is now cannot be read
   Utf16,         // the file is UTF-16 text, which a save would turn into nonsense
+  Utf8NotCp932,  // the file is UTF-8 text with a character code page 932 cannot hold
   IoError,       // anything else the system reports
 };
 
@@ -48,17 +51,21 @@ enum class IniSaveFault {
 class EIniFileException : public Exception {
  public:
   EIniFileException(const AnsiString& message, IniFileError reason,
-                    IniSaveFault fault = IniSaveFault::None)
-      : Exception(message), reason_(reason), fault_(fault) {}
+                    IniSaveFault fault = IniSaveFault::None, size_t line = 0)
+      : Exception(message), reason_(reason), fault_(fault), line_(line) {}
   IniFileError Reason() const { return reason_; }
   // What stopped a save (NotWritten); None for a file that was not read.
   IniSaveFault Fault() const { return fault_; }
-  // Why, in English: "not a regular file", "no space left on the disk", ...
-  const char* EnglishCause() const;
+  // The line of the file the refusal names, counted from 1; 0 for none.
+  size_t Line() const { return line_; }
+  // Why, in English: "not a regular file", "no space left on the disk", ..., ending in
+  // " (line N)" when a line is named.
+  std::string EnglishCause() const;
 
  private:
   IniFileError reason_;
   IniSaveFault fault_;
+  size_t line_;
 };
 
 // The settings file: a plain INI text in code page 932. Creating it touches nothing, so a
@@ -76,7 +83,9 @@ class TIniFile {
 
   // Reads the file's text now. Raises EIniFileException, with a message that says why, when
   // the file exists but is not read: it is no regular file (a folder, a FIFO, a device), it
-  // is larger than the settings file may be, it is UTF-16 text, or it cannot be read. Every read
+  // is larger than the settings file may be, it is UTF-16 text, it is UTF-8 text with a
+  // character code page 932 cannot hold (UTF-8 text otherwise is read as code page 932 and
+  // written so at the next save), or it cannot be read. Every read
   // then gives its default, and the file is left as it is. False when there is no file.
   bool Load();
   // The value of section/key, at most 2047 bytes of it, or def when either is absent. Reads
@@ -94,8 +103,9 @@ class TIniFile {
   void UpdateFile();
 
  private:
-  // Reads the file's text, with the writes not yet in it; the state says how the file was.
-  rtl::FileState ReadText() const;
+  // Reads the file's text, with the writes not yet in it; the state says how the file was,
+  // and refusedLine the line a refusal names (0 for none).
+  rtl::FileState ReadText(size_t& refusedLine) const;
 
   AnsiString fileName_;
   // The file's bytes as they were read or last written, with the writes since.

@@ -9,6 +9,7 @@
 #include "ini/ini_file_io.h"
 #include "ini/ini_file_system.h"
 #include "ini/password_text.h"
+#include "ini/utf8_ini_text.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -140,6 +141,8 @@ FileContents ReadBoundedFile(const AnsiString& path) {
   return ReadSettingsText(*file);
 }
 
+FileContents ReadIniFile(const AnsiString& path) { return AsCp932Settings(ReadBoundedFile(path)); }
+
 const char* EnglishReason(FileState state) {
   switch (state) {
     case FileState::Missing:
@@ -150,6 +153,8 @@ const char* EnglishReason(FileState state) {
       return "larger than 16 MiB";
     case FileState::Utf16:
       return "UTF-16 text, which this program does not read";
+    case FileState::Utf8NotCp932:
+      return "UTF-8 text with a character that code page 932 cannot hold";
     case FileState::Read:
     case FileState::Unreadable:
       break;
@@ -176,7 +181,7 @@ bool ReplaceIniFile(const AnsiString& path,
   if (!lock.IsOpen() || !AwaitLock(lock, fault) || !system_file::CheckTarget(*target, fault))
     return false;
   // The file as this writer is about to replace it: another save may have changed it.
-  const FileContents current = ReadSettingsText(target->file);
+  const FileContents current = AsCp932Settings(ReadSettingsText(target->file));
   switch (current.state) {
     case FileState::Read:
     case FileState::Missing:
@@ -189,6 +194,8 @@ bool ReplaceIniFile(const AnsiString& path,
       return system_file::Fail(fault, IniSaveFault::Unreadable);
     case FileState::Utf16:
       return system_file::Fail(fault, IniSaveFault::Utf16);
+    case FileState::Utf8NotCp932:
+      return system_file::Fail(fault, IniSaveFault::Utf8NotCp932);
   }
   RemoveLeftoverNewFiles(target->file);
   const AnsiString text = edit(current.text);

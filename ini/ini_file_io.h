@@ -21,17 +21,19 @@ namespace tolvane::rtl {
 constexpr size_t kLargestIniFile = size_t{16} << 20;
 
 enum class FileState {
-  Read,        // text holds the whole file
-  Missing,     // no file (a link to nothing counts as none): text is empty
-  NotAFile,    // a folder, FIFO, device or socket: never opened, so never waited on
-  TooLarge,    // above kLargestIniFile
-  Utf16,       // begins with a UTF-16 byte-order mark: text of another encoding
-  Unreadable,  // anything else: no permission, a loop of links, an I/O error
+  Read,          // text holds the whole file
+  Missing,       // no file (a link to nothing counts as none): text is empty
+  NotAFile,      // a folder, FIFO, device or socket: never opened, so never waited on
+  TooLarge,      // above kLargestIniFile
+  Utf16,         // begins with a UTF-16 byte-order mark: text of another encoding
+  Utf8NotCp932,  // UTF-8 text with a character code page 932 cannot hold (utf8_ini_text.h)
+  Unreadable,    // anything else: no permission, a loop of links, an I/O error
 };
 
 struct FileContents {
   FileState state = FileState::Missing;
   AnsiString text;
+  size_t line = 0;  // the line a refusal of the text names, counted from 1; 0 for none
 };
 
 // A bounded, safe reader of a whole text file: the settings file, and any other file a
@@ -43,6 +45,11 @@ struct FileContents {
 // text) is Utf16, and its text is not kept. A new file of an interrupted replace is never
 // read.
 FileContents ReadBoundedFile(const AnsiString& path);
+
+// The settings file as ReadBoundedFile reads it, in code page 932: a file saved as UTF-8 is
+// converted, or refused naming the line of a character code page 932 cannot hold
+// (AsCp932Settings).
+FileContents ReadIniFile(const AnsiString& path);
 
 // Why a file was not read (state is not Read), in English, as the command line and the
 // HTTP client say it: "no such file", "not a regular file", ...
@@ -56,9 +63,10 @@ const char* EnglishReason(FileState state);
 // 2. Take an exclusive advisory lock on "<file>.lock" beside it, created when missing and
 //    never removed (it outlives every rename, so all writers meet on it). Wait for it at
 //    most kIniLockWaitMs; refuse when it is not granted by then.
-// 3. Read the file as ReadBoundedFile does; refuse unless it is Read or Missing. Remove new
+// 3. Read the file as ReadIniFile does; refuse unless it is Read or Missing. Remove new
 //    files that earlier writers left when killed (they are only ever made under the lock).
-// 4. edit(text) gives the new text; refuse when it is larger than kLargestIniFile.
+// 4. edit(text) gives the new text (so a file read as UTF-8 is written as code page 932);
+//    refuse when it is larger than kLargestIniFile.
 // 5. Write it to a new file of this writer's own beside the file,
 //    "<file>.<process id>.<random hex>.new", created exclusively, with the old file's
 //    permissions (on POSIX, without the group's and others' when the text holds a URL with

@@ -20,5 +20,10 @@ const char kCannotWriteUnreadable[] = "%s に書き込めません (今のファ
 const char kCannotWriteIoError[] = "%s に書き込めません (入出力エラーが起きました)";
 const char kCannotWriteUtf16[] = "%s に書き込めません (UTF-16 のテキストです)";
 const char kUtf16File[] = "%s は UTF-16 のテキストのため読み込めません";
+const char kUtf8NotCp932File[] =
+    "%s は UTF-8 のテキストで、%d 行目にシフト JIS (コードページ 932) で表せない文字があるため"
+    "読み込めません";
+const char kCannotWriteUtf8NotCp932[] =
+    "%s に書き込めません (シフト JIS (コードページ 932) で表せない文字があります)";
 
 }  // namespace tolvane::rtl::texts

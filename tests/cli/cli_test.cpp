@@ -9,6 +9,7 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <tuple>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -319,6 +320,33 @@ TEST_F(CliSettingsTest, TakesWhatTheCommandLineLeavesOutFromTheWindowsSettings) 
   ASSERT_EQ(heads.size(), 2u);
   EXPECT_TRUE(heads[0].starts_with("GET /own.cgi?get=\x83\x86\x81\x5B HTTP/1.0")) << heads[0];
   EXPECT_TRUE(heads[1].starts_with("GET /own.cgi?set=bob HTTP/1.0")) << heads[1];
+}
+
+// A settings file saved as UTF-8 by an editor sends its names as code page 932 bytes, as
+// one in code page 932 does; one holding a character code page 932 cannot hold is refused,
+// naming the line, and sends nothing.
+TEST_F(CliSettingsTest, AUtf8FileIsReadAsCodePage932OrRefusedNamingTheLine) {
+  for (const auto& [mark, name, bytes] : {std::tuple{"", "太郎", "\x91\xBE\x98\x59"},
+                                          std::tuple{"\xEF\xBB\xBF", "太郎", "\x91\xBE\x98\x59"},
+                                          std::tuple{"", "佐藤", "\x8D\xB2\x93\xA1"}}) {
+    const std::string file =
+        Write("utf8.ini", std::string(mark) + "[System]\r\nCheckURL=" + server_.BaseUrl() +
+                              "/r.cgi\r\nUsername=" + name + "\r\n");
+    const CliRun run = RunWith({"set"}, file);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto heads = server_.RequestHeads();
+    ASSERT_FALSE(heads.empty());
+    EXPECT_TRUE(heads.back().starts_with("GET /r.cgi?set=" + std::string(bytes) + " HTTP/1.0"))
+        << heads.back();
+  }
+  const size_t sent = server_.RequestHeads().size();
+  const std::string refused =
+      Write("refused.ini", "[System]\r\nUsername=太郎\r\nCheckURL=http://한.example/\r\n");
+  const CliRun run = RunWith({"get"}, refused);
+  EXPECT_EQ(run.status, kExitUsage);
+  EXPECT_EQ(run.err, "tolvane-cli: cannot read the settings file " + refused +
+                         ": UTF-8 text with a character that code page 932 cannot hold (line 3)\n");
+  EXPECT_EQ(server_.RequestHeads().size(), sent);
 }
 
 TEST_F(CliSettingsTest, ConfigNamesAnotherFile) {

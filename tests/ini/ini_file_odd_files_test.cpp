@@ -205,7 +205,7 @@ TEST(OddFiles, ASaveThatWouldPassTheBoundIsRefused) {
   } catch (const EIniFileException& error) {
     EXPECT_EQ(error.Message(), rtl::Cp932FromUtf8(path + " に書き込めません (16 MiB を超えます)"));
     EXPECT_EQ(error.Fault(), IniSaveFault::TooLarge);
-    EXPECT_STREQ(error.EnglishCause(), "larger than 16 MiB");
+    EXPECT_EQ(error.EnglishCause(), "larger than 16 MiB");
   }
   EXPECT_EQ(FileBytes(path), old);
 }

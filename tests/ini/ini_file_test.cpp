@@ -199,7 +199,7 @@ TEST_P(Utf16Files, AreRefusedAndKept) {
   } catch (const EIniFileException& error) {
     EXPECT_EQ(error.Message(), Cp932(path + " は UTF-16 のテキストのため読み込めません"));
     EXPECT_EQ(error.Reason(), IniFileError::Utf16);
-    EXPECT_STREQ(error.EnglishCause(), "UTF-16 text, which this program does not read");
+    EXPECT_EQ(error.EnglishCause(), "UTF-16 text, which this program does not read");
   }
   EXPECT_EQ(ini.ReadString("Timer", "Interval", "60"), "60");
   try {
