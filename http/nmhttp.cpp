@@ -98,6 +98,7 @@ void TNMHTTP::Get(const AnsiString& url) {
   if (error) std::rethrow_exception(error);
 
   statusCode_ = reply->status;
+  mediaType_ = http::MediaType(reply->head);
   Body = std::move(reply->body);
   const auto& event = OutcomeOf(statusCode_, false) == Outcome::Success ? OnSuccess : OnFailure;
   if (event) event(CmdType::Get);

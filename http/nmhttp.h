@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 #include "http/message_wait.h"
 #include "http/transport_settings.h"
@@ -49,6 +50,8 @@ class TNMHTTP {
 
   // The status of the last exchange that was answered; 0 before any.
   int StatusCode() const { return statusCode_; }
+  // The media type of the last reply's body ("text/plain"); empty where it names none.
+  const std::string& MediaType() const { return mediaType_; }
   bool Busy() const { return busy_; }
   // What a stop of the request about to be made, or of the one in progress, requests.
   std::stop_token StopToken() const { return wait_.StopToken(); }
@@ -61,6 +64,7 @@ class TNMHTTP {
  private:
   TMessageWait& wait_;
   int statusCode_ = 0;
+  std::string mediaType_;
   bool busy_ = false;
 };
 

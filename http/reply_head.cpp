@@ -86,6 +86,14 @@ std::string HeaderValue(std::string_view head, std::string_view name) {
   return values.empty() ? std::string() : std::move(values.front());
 }
 
+std::string MediaType(std::string_view head) {
+  const std::string value = HeaderValue(head, "Content-Type");
+  std::string type(Trimmed(std::string_view(value).substr(0, value.find(';'))));
+  std::transform(type.begin(), type.end(), type.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return type;
+}
+
 void CheckStatusLine(std::string_view line) {
   if (line.find('\0') != std::string_view::npos) {
     throw EHttpError("The status line of the reply holds a NUL byte");

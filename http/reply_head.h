@@ -26,6 +26,10 @@ std::string HeaderValue(std::string_view head, std::string_view name);
 // without the blanks around it.
 std::vector<std::string> HeaderValues(std::string_view head, std::string_view name);
 
+// The media type that Content-Type names, in lower case, without its parameters ("text/plain"
+// of "Text/Plain; charset=Shift_JIS"); empty when the head names none.
+std::string MediaType(std::string_view head);
+
 // The body length the head gives in Content-Length; none when it gives none. A length too
 // long to hold is the largest number held. Throws EHttpError when a value is not a whole
 // number ("-5", "+5", empty), when the head gives more than one value (in several lines or

@@ -37,7 +37,7 @@ AnsiString RequestAddress(const AnsiString& checkURL, RequestKind kind,
 }
 
 RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
-                             const AnsiString& body) {
+                             const AnsiString& body, const std::string& mediaType) {
   RequestResult result;
   result.statusCode = statusCode;
   if (succeeded) {
@@ -46,7 +46,7 @@ RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
     if (kind == RequestKind::Get) result.address = AddressText(result.status);
   } else {
     result.outcome = RequestOutcome::Failure;
-    result.reason = FailureReason(body);
+    if (mediaType.empty() || mediaType == "text/plain") result.reason = FailureReason(body);
     result.status =
         texts::kFailureStatusPrefix + rtl::IntToStr(statusCode) + texts::kFailureStatusSuffix;
     if (!result.reason.empty()) result.status += texts::kFailureReasonLead + result.reason;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "http/http_error.h"
@@ -59,9 +60,11 @@ struct FamilyResult {
 // the service's reason after it, so that the reply of an earlier request never reads as
 // this request's, and a failed get
 // empties the address, which the service no longer vouches for. A get's address is the
-// first of exactly two fields of the reply, and empty otherwise.
+// first of exactly two fields of the reply, and empty otherwise. The reason is read only from
+// a body of mediaType text/plain, or of none named: a web server's own error page (HTML)
+// would show its markup.
 RequestResult AnsweredResult(RequestKind kind, bool succeeded, int statusCode,
-                             const AnsiString& body);
+                             const AnsiString& body, const std::string& mediaType);
 
 // The result of an exchange that did not come to an outcome: the address stays as it was,
 // since nothing was learnt about it.

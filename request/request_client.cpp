@@ -86,7 +86,8 @@ RequestResult RequestClient::SendOnce(RequestKind kind, const AnsiString& checkU
     return ErrorResult("unknown error");
   }
   // A normal return has raised exactly one outcome event, so the result is no longer pending.
-  return AnsweredResult(kind, httpResult_ == kSuccess, http_.StatusCode(), http_.Body);
+  return AnsweredResult(kind, httpResult_ == kSuccess, http_.StatusCode(), http_.Body,
+                        http_.MediaType());
 }
 
 }  // namespace tolvane::request

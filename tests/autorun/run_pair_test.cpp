@@ -45,7 +45,7 @@ class ToldHost : public PairHost {
     if (kind == duringKind_ && meanwhile_ == Meanwhile::Stop) pair_.AskStop();
     if (kind == duringKind_ && meanwhile_ == Meanwhile::Close) pair_.Close();
     const bool succeeds = kind == RequestKind::Set ? setSucceeds_ : getSucceeds_;
-    return request::AnsweredResult(kind, succeeds, StatusOf(kind, succeeds), "reply");
+    return request::AnsweredResult(kind, succeeds, StatusOf(kind, succeeds), "reply", "");
   }
   void ShowLastUpdate(const AnsiString& text) override { lastUpdates.push_back(text); }
   void ShowPairOutcome(const RequestResult* failed) override {

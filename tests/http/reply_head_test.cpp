@@ -59,6 +59,13 @@ TEST(HeaderValue, FindsTheFirstLineOfThatNameInAnyCase) {
   EXPECT_EQ(HeaderValue("Location: /status-line\r\n", "Location"), "");
 }
 
+TEST(MediaType, IsTheTypeInLowerCaseWithoutItsParameters) {
+  EXPECT_EQ(MediaType("HTTP/1.0 200\r\ncontent-type:  Text/Plain ; charset=Shift_JIS\r\n"),
+            "text/plain");
+  EXPECT_EQ(MediaType("HTTP/1.0 403\r\nContent-Type: text/html\r\n"), "text/html");
+  EXPECT_EQ(MediaType("HTTP/1.0 200\r\nServer: x\r\n"), "");
+}
+
 TEST(ContentLength, IsAWholeNumberOrNone) {
   EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\ncontent-length:  12 \r\n"), 12u);
   EXPECT_EQ(ContentLength("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n"), 0u);

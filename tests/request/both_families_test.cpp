@@ -190,8 +190,8 @@ TEST_F(BothFamiliesTest, AStopDuringTheFirstFamilySendsNoSecond) {
 // The warning icon's tip names each family that failed, and only those.
 TEST(FailureText, NamesTheFamiliesThatFailed) {
   BothFamilies both;
-  const RequestResult ok = AnsweredResult(RequestKind::Set, true, 200, "OK");
-  const RequestResult failed = AnsweredResult(RequestKind::Set, false, 404, "no");
+  const RequestResult ok = AnsweredResult(RequestKind::Set, true, 200, "OK", "");
+  const RequestResult failed = AnsweredResult(RequestKind::Set, false, 404, "no", "");
   const RequestResult unreachable = ErrorResult("refused");
   const AnsiString failedText = k404NG + texts::kFailureReasonLead + "no";
   EXPECT_EQ(FailureText(both.Join(failed, ok)), "IPv4: " + failedText);

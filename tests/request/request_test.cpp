@@ -116,6 +116,20 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string(texts::kFailureStatusPrefix) + "403" + texts::kFailureStatusSuffix +
                       texts::kFailureReasonLead + "wrong secret; nothing was recorded",
                   std::nullopt},
+        ShownCase{"APlainTextReasonIsShownWhateverTheTypesCase", RequestKind::Set,
+                  "HTTP/1.0 403 Forbidden\r\nContent-Type: Text/Plain ; charset=Shift_JIS\r\n"
+                  "\r\nwrong secret",
+                  RequestOutcome::Failure,
+                  std::string(texts::kFailureStatusPrefix) + "403" + texts::kFailureStatusSuffix +
+                      texts::kFailureReasonLead + "wrong secret",
+                  std::nullopt},
+        // A web server's own error page: its first line is markup, not a reason.
+        ShownCase{"AnHtmlPageGivesNoReason", RequestKind::Set,
+                  "HTTP/1.0 403 Forbidden\r\nContent-Type: text/html\r\n\r\n"
+                  "<html><head><title>403 Forbidden</title></head></html>\r\n",
+                  RequestOutcome::Failure,
+                  std::string(texts::kFailureStatusPrefix) + "403" + texts::kFailureStatusSuffix,
+                  std::nullopt},
         ShownCase{"FailureWithoutABodyShowsTheStatusAlone", RequestKind::Set,
                   "HTTP/1.0 404 Nope\r\n\r\n \r\n", RequestOutcome::Failure, k404NG, std::nullopt},
         ShownCase{"TheReasonIsTheFirstLineWithItsControlBytesShown", RequestKind::Set,
