@@ -61,7 +61,10 @@ void TfrmMain::WMTrayNotify(std::intptr_t lParam) {
   if (lParam == kWmLButtonDblClk) ComeForward();
 }
 
+// A window called forward while a run's first pair waits is not then minimised by the run:
+// the user asked to see it.
 void TfrmMain::ComeForward() {
+  if (AutoMode) Minimized = true;
   Application.Restore();
   form_->BringToFront();
   Application.SetForegroundWindow();

@@ -201,6 +201,27 @@ TEST_F(AutoRunTest, StopDuringTheFirstRunStopsWhenTheRequestEnds) {
   EXPECT_FALSE(access_->Minimized());
 }
 
+// The window called forward from the icon while the first pair waits stays in front once
+// the pair is done: the run minimises only a window that no one asked to see.
+TEST_F(AutoRunTest, AWindowCalledForwardDuringTheFirstPairStays) {
+  window_.SetNotificationArea(true);
+  gate_.Shut();
+  window_.Later([this] {
+    ASSERT_TRUE(gate_.server().WaitForRequests(1, std::chrono::seconds(10)));
+    window_.ClickTrayIcon(TrayClick::DoubleClick);
+    gate_.Open();
+  });
+  Click("cmdRunAuto");
+  EXPECT_EQ(Requests(), 2u);
+  EXPECT_TRUE(access_->AutoRunning());
+  EXPECT_TRUE(window_.WindowVisible());
+  EXPECT_FALSE(window_.WindowMinimized());
+  // The next start minimises as ever.
+  Click("cmdRunAuto");
+  Click("cmdRunAuto");
+  EXPECT_FALSE(window_.WindowVisible());
+}
+
 // A tick while a timed run waits is not counted and sends nothing; a click on 中止 then
 // stops once the request in progress ends.
 TEST_F(AutoRunTest, TickAndStopDuringATimedRun) {

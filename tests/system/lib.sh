@@ -352,6 +352,30 @@ icon_line() {
                               panel && /\("tolvane" "tolvane"\)/ { print; exit }'
 }
 
+# The screen's picture now, to be compared with later ones: shoot FILE.
+shoot() {
+  import -window root "$1"
+}
+
+# Waits until the screen differs from the picture BEFORE and then holds still, so that what
+# the program paints after an event is all in it, and saves that picture to OUT:
+# shoot_changed BEFORE OUT. Fails after 50 shots without it.
+shoot_changed() {
+  local before=$1 out=$2 i last="$work/shot-last.png" now="$work/shot-now.png"
+  cp "$before" "$last"
+  for ((i = 0; i < 50; i++)); do
+    shoot "$now"
+    if ! compare -metric AE "$before" "$now" null: 2>/dev/null &&
+      compare -metric AE "$last" "$now" null: 2>/dev/null; then
+      mv "$now" "$out"
+      return 0
+    fi
+    mv "$now" "$last"
+  done
+  echo "the screen did not change and hold still" >&2
+  return 1
+}
+
 # Clicks the middle of the program's tray icon: click_icon [xdotool click options] BUTTON.
 click_icon() {
   local width height x y

@@ -26,15 +26,13 @@ if xdotool search --onlyvisible --name 'Tolvane|実行中' >/dev/null; then
   exit 1
 fi
 
-# The first run ends once its get request has been answered; then the program has minimised
-# itself, and one double click on the icon brings the running window back.
-wait_for "[ \$(queries | grep -c 'get=alice') -ge 1 ]" 300
-sleep 1  # the program reads the reply and minimises itself
+# One double click on the icon brings the running window back, and it stays: the first run
+# minimises only a window that no one asked to see, whether its reply came before the click
+# or comes after it.
 running_window="xdotool search --onlyvisible --name '^間隔 1分で実行中．．．$'"
+shoot "$work/before-click.png"
 click_icon --repeat 2 --delay 80 1
 wait_for "$running_window" 50 || { echo "one double click did not bring the window back" >&2; exit 1; }
-sleep 0.5
+shoot_changed "$work/before-click.png" "$artefacts/$shot.png"
 eval "$running_window" >/dev/null || { echo "the window went away again" >&2; exit 1; }
-sleep 0.5  # lets the window be painted; only the screenshot needs it
-import -window root "$artefacts/$shot.png"
 echo "unattended start under Xvfb: ok ($artefacts/$shot.png, $server)"

@@ -26,8 +26,8 @@ xdotool key --delay 20 Tab Tab Tab space
 wait_for "service_admin show alice | grep -q \$'^alice\tIPv6\t::1\t'" 300
 service_admin show alice | grep -q $'^alice\tIPv4\t127.0.0.1\t' ||
   { echo "records: $(service_admin show alice)" >&2; exit 1; }
+shoot "$work/before-get.png"
 xdotool key --delay 20 Tab space
 wait_for "[ \$(queries | grep -cx 'get=alice') = 2 ]" 300
-sleep 0.5  # lets the reply be painted; only the screenshot needs it
-import -window root "$artefacts/window-both-families.png"
+shoot_changed "$work/before-get.png" "$artefacts/window-both-families.png"
 echo "window over both families under Xvfb: ok ($artefacts/window-both-families.png)"

@@ -26,8 +26,8 @@ xdotool type --delay 5 "$service_url"
 # Back to 手動Set: Shift+Tab skips the two read-only boxes.
 xdotool key --delay 20 shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
 wait_for "service_admin show alice | grep -q \$'^alice\tIPv4\t127.0.0.1\t'" 300
+shoot "$work/before-get.png"
 xdotool key --delay 20 Tab space
 wait_for "queries | grep -qx 'get=alice'" 300
-sleep 0.5  # lets the reply be painted; only the screenshot needs it
-import -window root "$artefacts/$shot.png"
+shoot_changed "$work/before-get.png" "$artefacts/$shot.png"
 echo "window under Xvfb: ok ($artefacts/$shot.png, $server)"
