@@ -75,10 +75,10 @@ click_control 88 80 73 25    # 手動Set
 # name just before it answers, and the answer takes a moment more to reach the window.
 wait_for "service_admin show alice | grep -q \$'^alice\tIPv4\t127.0.0.1\t'" 300
 sleep 1
+shoot "$work/before-get.png"
 click_control 168 80 73 25   # 手動Get
 wait_for "queries | grep -qx 'get=alice'" 300
-sleep 1
-import -window root "$artefacts/windows-window.png"
+shoot_changed "$work/before-get.png" "$artefacts/windows-window.png"
 click_control 560 0 73 25    # 終了
 wait_for "! kill -0 $window_pid" 300
 # The settings file is named after the executable: Tolvane.ini.
