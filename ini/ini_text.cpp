@@ -93,6 +93,68 @@ size_t CarriageReturnsBefore(std::string_view text, size_t start, size_t end) {
   return end;
 }
 
+// What a line is to the index: the name of a section line or of a key line, as SectionName
+// and KeyOf give them, found in one pass over the line, where those two read a key line's
+// bytes four times.
+struct IndexedName {
+  enum class Kind { None, Section, Key } kind = Kind::None;
+  std::string_view name;
+};
+
+IndexedName IndexedNameOf(std::string_view line) {
+  const char* const end = line.data() + line.size();
+  const char* first = line.data();
+  while (first < end && IsBlank(*first)) ++first;
+  if (first == end || *first == ';') return {};
+  if (*first == '[') {
+    // Blanks after the line's last character hold no "]", so the search may run to the end.
+    for (const char* at = first + 1; at < end; ++at) {
+      if (*at == ']') return {IndexedName::Kind::Section, Trimmed({first + 1, at})};
+      if (IsCp932LeadByte(static_cast<unsigned char>(*at))) ++at;
+    }
+    return {};
+  }
+  const char* equals = first;
+  while (equals < end && *equals != '=') ++equals;
+  if (equals == end) return {};
+  while (equals > first && IsBlank(equals[-1])) --equals;
+  return {IndexedName::Kind::Key, {first, equals}};
+}
+
+// The section lines of the text from start, and its key lines after the first of them, as
+// IndexedNameOf tells them, counted in a single pass over the bytes: the count that sizes
+// the index then costs a fraction of the pass that fills it.
+struct IndexedLines {
+  std::size_t sections = 0;
+  std::size_t keys = 0;
+};
+
+IndexedLines CountIndexedLines(std::string_view all, size_t start) {
+  IndexedLines count;
+  const char* at = all.data() + start;
+  const char* const end = all.data() + all.size();
+  // The CRs that end a line hold no "]" or "=", so each line is read up to its LF.
+  while (at < end) {
+    while (at < end && IsBlank(*at)) ++at;
+    if (at < end && *at == '[') {
+      for (++at; at < end && *at != '\n'; ++at) {
+        if (*at == ']') {
+          ++count.sections;
+          break;
+        }
+        if (IsCp932LeadByte(static_cast<unsigned char>(*at)) && at + 1 < end && at[1] != '\n') ++at;
+      }
+    } else if (at < end && *at != ';') {
+      while (at < end && *at != '\n' && *at != '=') ++at;
+      if (at < end && *at == '=' && count.sections > 0) ++count.keys;
+    }
+    while (at < end && *at != '\n') ++at;
+    if (at == end) break;
+    ++at;
+  }
+  return count;
+}
+
 // Spreads every bit of a name's hash, with the line of its section for a key, over all 64
 // bits, the high half choosing the slot and the low bits making the tag.
 std::uint64_t Spread(std::uint64_t hash, std::uint32_t section = 0) {
@@ -196,18 +258,10 @@ IniText::IniText(AnsiString text) : text_(std::move(text)) {
   // The lines that may enter the index, counted first, size it once: grown as it fills, it
   // would read every name back from the text at random at each growth, which took a file of
   // a million one-line sections well over a second.
-  std::size_t sectionLines = 0;
-  std::size_t keyLines = 0;
-  ForEachLine(all, bodyStart_, [&](std::uint32_t, std::string_view content) {
-    if (SectionName(content)) {
-      ++sectionLines;
-    } else if (sectionLines > 0 && KeyOf(content)) {
-      ++keyLines;
-    }
-  });
-  sections_.reserve(sectionLines);
-  sectionIndex_ = Index(sectionLines, sectionLines);
-  keyIndex_ = Index(keyLines, all.size());
+  const IndexedLines lines = CountIndexedLines(all, bodyStart_);
+  sections_.reserve(lines.sections);
+  sectionIndex_ = Index(lines.sections, lines.sections);
+  keyIndex_ = Index(lines.keys, all.size());
   // Finds the first section of each name and the first key of each name in it. An index
   // larger than the caches waits on memory once for each line it takes in: each line is
   // hashed and its slot fetched a few lines before its turn, so that those waits overlap.
@@ -234,25 +288,26 @@ IniText::IniText(AnsiString text) : text_(std::move(text)) {
       if (added) sections_.push_back({next.line, next.line});
     } else if (current != kNone) {
       sections_[current].last = next.line;
+      // The keys taken so far are those of the sections before, and of this one after its
+      // line: telling them apart needs no search of the sections.
+      const std::uint32_t sectionLine = sections_[current].line;
       keyIndex_.Add(next.line, next.hash, [&](std::uint32_t other) {
-        return SameTextIgnoringCase(KeyOf(Content(other))->name, next.name) &&
-               SectionOf(other) == current;
+        return other > sectionLine && KeyLineNamed(other, next.name);
       });
     }
   };
   std::optional<std::uint32_t> sectionLine;  // the last section line so far
   ForEachLine(all, bodyStart_, [&](std::uint32_t line, std::string_view content) {
     lastLine_ = line;
-    Pending next{line, true, {}, 0};
-    if (const auto name = SectionName(content)) {
+    const IndexedName name = IndexedNameOf(content);
+    Pending next{line, true, name.name, 0};
+    if (name.kind == IndexedName::Kind::Section) {
       sectionLine = line;
-      next.name = *name;
-      next.hash = Spread(FoldedTextHash(*name));
+      next.hash = Spread(FoldedTextHash(name.name));
       sectionIndex_.Prefetch(next.hash);
-    } else if (const auto key = sectionLine ? KeyOf(content) : std::nullopt) {
+    } else if (name.kind == IndexedName::Kind::Key && sectionLine) {
       next.section = false;
-      next.name = key->name;
-      next.hash = KeyHash(*sectionLine, key->name);
+      next.hash = KeyHash(*sectionLine, name.name);
       keyIndex_.Prefetch(next.hash);
     } else {
       return;
@@ -271,6 +326,21 @@ std::string_view IniText::Content(std::uint32_t line) const {
 std::string_view IniText::CurrentContent(std::uint32_t line) const {
   const auto found = replaced_.find(line);
   return found == replaced_.end() ? Content(line) : std::string_view(found->second);
+}
+
+// Whether the key line at line is named name, a name as IndexedNameOf gives it (no blank at
+// its end, no "="), letter case aside. A name spelt alike, the most common repeat, is told
+// from the bytes at the line's start, without finding the line's end.
+bool IniText::KeyLineNamed(std::uint32_t line, std::string_view name) const {
+  const std::string_view all = text_;
+  size_t at = line;
+  while (at < all.size() && IsBlank(all[at])) ++at;
+  if (all.substr(at, name.size()) == name) {
+    at += name.size();
+    while (at < all.size() && IsBlank(all[at])) ++at;
+    if (at < all.size() && all[at] == '=') return true;
+  }
+  return SameTextIgnoringCase(KeyOf(Content(line))->name, name);
 }
 
 // The section of a key line in the index: the last section of the index that begins before

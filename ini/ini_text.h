@@ -116,6 +116,7 @@ class IniText {
   std::string_view Content(std::uint32_t line) const;
   std::string_view CurrentContent(std::uint32_t line) const;
   std::uint32_t SectionOf(std::uint32_t keyLine) const;
+  bool KeyLineNamed(std::uint32_t line, std::string_view name) const;
   // A key's hash, with the offset of its section's line.
   static std::uint64_t KeyHash(std::uint32_t sectionLine, std::string_view key);
   std::optional<std::uint32_t> FindSection(std::string_view name) const;

@@ -69,6 +69,13 @@ std::size_t FoldedTextHash(std::string_view text) {
   std::uint64_t hash = 0xcbf29ce484222325ull;
   const auto add = [&hash](unsigned char byte) { hash = (hash ^ byte) * 0x100000001b3ull; };
   for (size_t i = 0; i < text.size();) {
+    // ASCII, most of the names hashed, goes straight: a settings file's index hashes millions.
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      add(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+      ++i;
+      continue;
+    }
     const Character character = CharacterAt(text, i);
     const std::uint16_t code = Folded(character);
     if (character.length == 2) add(static_cast<unsigned char>(code >> 8));

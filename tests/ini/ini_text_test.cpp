@@ -54,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"[\x83\x5D]\nk=1\n", "\x83\x5D", "k", "1"},
         Lookup{"[S]\nk=\x95\x5C\x83\x5C\n", "S", "k", "\x95\x5C\x83\x5C"},
         Lookup{"[\x82\x72]\nk=1\n", "\x82\x93", "k", "1"},
+        // A lead byte that ends a line leaves the next line a line of its own.
+        Lookup{"[S]\n[\x81\nk=1\nj=2\ni=3\n", "S", "i", "3"},
+        Lookup{"[S]\n[\x81\r\nk=1\nj=2\n", "S", "h", {}},
         // A CR that does not end a line is part of the value.
         Lookup{"[S]\nk=a\rb\r\n", "S", "k", "a\rb"},
         // Hand-edited files: CRs before LF, or at the very end, end the line; a byte-order
