@@ -27,8 +27,9 @@ class Win32Timer;
 // The main window (the first form made, or the one Run was given) carries the taskbar
 // entry itself. Minimised, it leaves the taskbar while the application window is hidden,
 // but only while the notification area shows its icon, so that the program can always be
-// brought back: an icon the shell refuses is offered again every IconRetryPeriod, a bounded
-// number of times, and the window comes back to the taskbar whenever the icon is lost.
+// brought back: an icon the shell refuses is offered again every kIconRetryMilliseconds, at
+// most kIconRetries times, and the window comes back to the taskbar whenever the icon is
+// lost.
 //
 // One message pump serves the main loop, the waits and nothing else: the loop ends on a
 // flag, never on WM_QUIT, which a nested loop (a wait, a message box) would take for its
@@ -69,9 +70,10 @@ class Win32Application : public TApplication {
   void SetYesNoAnswer(bool yes) { answerYes_ = yes; }
   // What the application asks of the shell; tests replace the answers.
   Win32Desktop& Desktop() { return desktop_; }
-  // How long a refused icon waits before it is offered again; tests shorten it.
+  // How long a refused icon waits before it is offered again, and how often it is.
   static constexpr int kIconRetryMilliseconds = 2000;
   static constexpr int kIconRetries = 30;
+  // Tests shorten the wait.
   void SetIconRetryPeriod(int milliseconds) { iconRetry_->SetInterval(milliseconds); }
   const Win32NotifyIcons& NotifyIcons() const { return notifyIcons_; }
 
