@@ -157,10 +157,12 @@ class TApplication {
 
   // A box with the warning icon under the window's title; text in UTF-8.
   void ShowWarning(const std::string& text);
-
- private:
+  // Places the minimised main window as the application window and the icon now allow: on
+  // the taskbar, or hidden. Nothing happens unless the application is minimised. A backend
+  // calls it when its icon comes or goes.
   void PlaceMinimisedWindow();
 
+ private:
   AnsiString exeName_;
   std::vector<AnsiString> params_;
   std::vector<std::string> unholdableParams_;

@@ -93,6 +93,10 @@ Win32Application::Win32Application(AnsiString exeName, std::vector<AnsiString> p
   if (startIconic) StartMinimised();
   SetWindowLongPtrW(timerWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(timerWindow_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimerWindowProc));
+  iconRetry_ = std::make_unique<Win32Timer>(*this);
+  iconRetry_->SetEnabled(false);
+  iconRetry_->SetInterval(kIconRetryMilliseconds);
+  iconRetry_->OnTimer = [this] { OfferMissingIcons(); };
 }
 
 Win32Application::~Win32Application() { DestroyWindow(timerWindow_); }
@@ -138,7 +142,38 @@ void Win32Application::SessionEnds() {
 }
 
 bool Win32Application::ShellNotifyIcon(NotifyIconMessage message, const TNotifyIconData& data) {
-  return notifyIcons_.Apply(message, data);
+  const bool anyMissing = notifyIcons_.AnyMissing();
+  const bool applied = notifyIcons_.Apply(message, data);
+  // The program's own removal leaves the window where it is: the program is on its way out.
+  // A change starts no offers for an icon that was missing already: its offers have run.
+  if (applied && message != NotifyIconMessage::Delete) {
+    IconsOffered(message == NotifyIconMessage::Add || !anyMissing);
+  }
+  return applied;
+}
+
+void Win32Application::TaskbarCreated(const Win32Form& form) {
+  notifyIcons_.AddAgain(form);
+  IconsOffered(true);
+}
+
+// A shell may refuse an icon for a while (busy as a session starts, or restarting): the
+// retries end once it has taken every icon or after kIconRetries, and meanwhile the window
+// keeps its taskbar entry. A later add or taskbar start offers the icons anew.
+void Win32Application::IconsOffered(bool startRetries) {
+  if (!notifyIcons_.AnyMissing()) {
+    iconRetry_->SetEnabled(false);
+  } else if (startRetries) {
+    iconRetriesLeft_ = kIconRetries;
+    iconRetry_->SetEnabled(true);
+  }
+  PlaceMinimisedWindow();
+}
+
+void Win32Application::OfferMissingIcons() {
+  notifyIcons_.AddMissing();
+  if (!notifyIcons_.AnyMissing() || --iconRetriesLeft_ <= 0) iconRetry_->SetEnabled(false);
+  PlaceMinimisedWindow();
 }
 
 void Win32Application::TakeAwayMainWindow() {

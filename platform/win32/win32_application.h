@@ -26,8 +26,10 @@ class Win32Timer;
 //
 // The main window (the first form made, or the one Run was given) carries the taskbar
 // entry itself. Minimised, it leaves the taskbar while the application window is hidden,
-// but only where the notification area shows its icon, so that the program can always be
-// brought back.
+// but only while the notification area shows its icon, so that the program can always be
+// brought back: an icon the shell refuses is offered again every kIconRetryMilliseconds, at
+// most kIconRetries times, and the window comes back to the taskbar whenever the icon is
+// lost.
 //
 // One message pump serves the main loop, the waits and nothing else: the loop ends on a
 // flag, never on WM_QUIT, which a nested loop (a wait, a message box) would take for its
@@ -68,6 +70,11 @@ class Win32Application : public TApplication {
   void SetYesNoAnswer(bool yes) { answerYes_ = yes; }
   // What the application asks of the shell; tests replace the answers.
   Win32Desktop& Desktop() { return desktop_; }
+  // How long a refused icon waits before it is offered again, and how often it is.
+  static constexpr int kIconRetryMilliseconds = 2000;
+  static constexpr int kIconRetries = 30;
+  // Tests shorten the wait.
+  void SetIconRetryPeriod(int milliseconds) { iconRetry_->SetInterval(milliseconds); }
   const Win32NotifyIcons& NotifyIcons() const { return notifyIcons_; }
 
   // Reports from the forms.
@@ -75,7 +82,7 @@ class Win32Application : public TApplication {
   void FormDestroyed(const Win32Form& form);
   void WindowMinimised(const Win32Form& form);
   void WindowRestored(const Win32Form& form);
-  void TaskbarCreated(const Win32Form& form) { notifyIcons_.AddAgain(form); }
+  void TaskbarCreated(const Win32Form& form);
 
   // Timers tick through the application's message window.
   UINT_PTR StartTimer(Win32Timer& timer, UINT milliseconds);
@@ -101,6 +108,9 @@ class Win32Application : public TApplication {
  private:
   static LRESULT CALLBACK TimerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HWND BoxOwner() const;
+  // The icons have been offered to the shell: the ones it refused are offered again later.
+  void IconsOffered(bool startRetries);
+  void OfferMissingIcons();
 
   Win32MessageWait wait_;
   BoxAnswerer answerer_;
@@ -114,6 +124,8 @@ class Win32Application : public TApplication {
   HWND timerWindow_ = nullptr;
   std::map<UINT_PTR, Win32Timer*> timers_;
   UINT_PTR lastTimerId_ = 0;
+  std::unique_ptr<TTimer> iconRetry_;
+  int iconRetriesLeft_ = 0;
   Win32Form* mainForm_ = nullptr;
 };
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TolvaneInstance";
 constexpr UINT kForward = WM_APP + 0x41;
+// How long a later start waits for the running one to come forward.
+constexpr UINT kForwardMilliseconds = 5000;
 
 // Two spellings of one file ("..", another case) are one key.
 std::wstring CanonicalKey(const std::wstring& key) {
@@ -85,7 +87,14 @@ bool Win32Instance::Claim(const std::wstring& key, std::function<void()> another
     DWORD process = 0;
     GetWindowThreadProcessId(running, &process);
     AllowSetForegroundWindow(process);
-    PostMessageW(running, kForward, 0, 0);
+    // Sent, not posted: a box this start shows next opens only once the running window has
+    // come forward, and so stands in front of it. One too busy to answer in time is left
+    // the request in its queue (under Wine a send that timed out is lost): it comes forward
+    // later.
+    if (SendMessageTimeoutW(running, kForward, GetCurrentProcessId(), 0, SMTO_ABORTIFHUNG,
+                            kForwardMilliseconds, nullptr) == 0) {
+      PostMessageW(running, kForward, GetCurrentProcessId(), 0);
+    }
   }
   return false;
 }
@@ -95,6 +104,8 @@ LRESULT CALLBACK Win32Instance::WindowProc(HWND window, UINT message, WPARAM wPa
   auto* instance = reinterpret_cast<Win32Instance*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (message == kForward && instance != nullptr) {
     if (instance->anotherStart_) instance->anotherStart_();
+    // The later start may now take the foreground, for the box that tells why it ends.
+    AllowSetForegroundWindow(static_cast<DWORD>(wParam));
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

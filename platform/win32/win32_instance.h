@@ -21,9 +21,10 @@ class Win32Instance {
   // The names of key's mutex and window: only the key decides them, whatever its case.
   static std::wstring NameOf(const std::wstring& key);
 
-  // True when this process now runs for key; false when another does, which has then been
-  // asked forward (and allowed to take the foreground). anotherStart runs here whenever a
-  // later start asks.
+  // True when this process now runs for key; false when another does, which has then come
+  // forward (allowed to take the foreground, and allowing this one to take it back), or,
+  // too busy to answer within a few seconds, will when it can. anotherStart runs here
+  // whenever a later start asks.
   bool Claim(const std::wstring& key, std::function<void()> anotherStart);
 
  private:

@@ -112,6 +112,10 @@ LRESULT CALLBACK WatchBoxes(int code, WPARAM wParam, LPARAM lParam) {
     if (ClassOf(box) == L"#32770") {
       current->box = box;
       NameButtons(box);
+      // Wine puts a task-modal box at the top without making it topmost.
+      if (current->owner == nullptr) {
+        SetWindowPos(box, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      }
       // A thread timer: only the box's loop, running once the box is up, dispatches it.
       if (current->answerer != nullptr) SetTimer(nullptr, 0, 0, AnswerBox);
     }
@@ -134,7 +138,9 @@ UINT IconFlag(BoxIcon icon) {
 // MessageBoxW with its buttons named, and an answerer pressing button in place of a person.
 int ShowBox(HWND owner, const std::wstring& caption, const std::wstring& text, UINT flags,
             const BoxAnswerer& answerer, int button) {
-  flags |= owner == nullptr ? MB_TASKMODAL : MB_APPLMODAL;
+  // A box with no window of the program's to stand in front of stands on top: a second
+  // start's box would otherwise open behind the running window it has just brought forward.
+  flags |= owner == nullptr ? MB_TASKMODAL | MB_SETFOREGROUND | MB_TOPMOST : MB_APPLMODAL;
   BoxWatch own{nullptr, owner, answerer ? &answerer : nullptr, nullptr, button};
   BoxWatch* outer = watch;
   watch = &own;

@@ -27,8 +27,8 @@ struct ShownBox {
 using BoxAnswerer = std::function<void(const ShownBox&)>;
 
 // Shows a modal box with one OK button (MessageBoxW) over owner, or over every window of
-// the thread when owner is null, and returns when it is closed. With an answerer, the box
-// is still really shown and answered from within its own message loop.
+// the thread and on top of all others when owner is null, and returns when it is closed. With an
+// answerer, the box is still really shown and answered from within its own message loop.
 void ShowOkBox(HWND owner, const std::wstring& caption, const std::wstring& text, BoxIcon icon,
                const BoxAnswerer& answerer);
 

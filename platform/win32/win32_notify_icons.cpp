@@ -10,10 +10,9 @@
 
 namespace tolvane::win32 {
 
+// An icon is removed even where the shell refused it: it may have taken it late (Offer).
 Win32NotifyIcons::~Win32NotifyIcons() {
-  for (auto& [key, entry] : icons_) {
-    if (entry.shown) desktop_.notifyIcon(NIM_DELETE, entry.record);
-  }
+  for (auto& [key, entry] : icons_) desktop_.notifyIcon(NIM_DELETE, entry.record);
 }
 
 bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& data) {
@@ -29,19 +28,19 @@ bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& d
       entry.record.hWnd = form->Handle();
       entry.record.uID = data.uID;
       Update(entry.record, data);
-      entry.shown = desktop_.notifyIcon(NIM_ADD, entry.record);
+      Offer(entry);
       icons_.emplace(key, entry);
       return true;
     }
     case NotifyIconMessage::Modify: {
       Entry& entry = found->second;
       Update(entry.record, data);
-      entry.shown =
-          desktop_.notifyIcon(entry.shown ? NIM_MODIFY : NIM_ADD, entry.record) || entry.shown;
+      // A change refused is an icon the shell has lost.
+      if (!entry.shown || !desktop_.notifyIcon(NIM_MODIFY, entry.record)) Offer(entry);
       return true;
     }
     case NotifyIconMessage::Delete:
-      if (found->second.shown) desktop_.notifyIcon(NIM_DELETE, found->second.record);
+      desktop_.notifyIcon(NIM_DELETE, found->second.record);
       icons_.erase(found);
       return true;
   }
@@ -50,15 +49,34 @@ bool Win32NotifyIcons::Apply(NotifyIconMessage message, const TNotifyIconData& d
 
 void Win32NotifyIcons::AddAgain(const Win32Form& form) {
   for (auto& [key, entry] : icons_) {
-    if (key.first == static_cast<const TForm*>(&form))
-      entry.shown = desktop_.notifyIcon(NIM_ADD, entry.record);
+    if (key.first == static_cast<const TForm*>(&form)) Offer(entry);
   }
+}
+
+void Win32NotifyIcons::AddMissing() {
+  for (auto& [key, entry] : icons_) {
+    if (!entry.shown) Offer(entry);
+  }
+}
+
+bool Win32NotifyIcons::AnyMissing() const {
+  for (const auto& [key, entry] : icons_) {
+    if (!entry.shown) return true;
+  }
+  return false;
+}
+
+// An add the shell refused may have been taken all the same: a shell too busy to answer in
+// time adds the icon later, and then refuses it as one it has. A change it accepts says so.
+void Win32NotifyIcons::Offer(Entry& entry) {
+  entry.shown =
+      desktop_.notifyIcon(NIM_ADD, entry.record) || desktop_.notifyIcon(NIM_MODIFY, entry.record);
 }
 
 void Win32NotifyIcons::Forget(const Win32Form& form) {
   for (auto it = icons_.begin(); it != icons_.end();) {
     if (it->first.first == static_cast<const TForm*>(&form)) {
-      if (it->second.shown) desktop_.notifyIcon(NIM_DELETE, it->second.record);
+      desktop_.notifyIcon(NIM_DELETE, it->second.record);
       it = icons_.erase(it);
     } else {
       ++it;

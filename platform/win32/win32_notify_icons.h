@@ -19,8 +19,9 @@ class Win32Form;
 
 // The application's notification-area icons, one per form and identifier, each with its
 // own shell record. The shell sends an icon's mouse messages to its form's window. An icon
-// the shell did not take (no notification area yet) is kept and added when the taskbar
-// starts; every icon is added again when the taskbar restarts.
+// the shell did not take (no notification area yet, or a shell too busy to answer) is kept,
+// offered again on request (AddMissing) and added when the taskbar starts; every icon is
+// added again when the taskbar restarts.
 class Win32NotifyIcons {
  public:
   explicit Win32NotifyIcons(const Win32Desktop& desktop) : desktop_(desktop) {}
@@ -32,6 +33,10 @@ class Win32NotifyIcons {
   bool Apply(NotifyIconMessage message, const TNotifyIconData& data);
   // The taskbar has (re)started: every icon of the form is added to it again.
   void AddAgain(const Win32Form& form);
+  // Offers the shell every icon it has not taken yet.
+  void AddMissing();
+  // Whether an icon waits for the shell to take it.
+  bool AnyMissing() const;
   // The form goes, and its icons with it.
   void Forget(const Win32Form& form);
   // Whether the shell shows an icon of the form now, which can bring the form back.
@@ -48,6 +53,7 @@ class Win32NotifyIcons {
   };
 
   static void Update(NOTIFYICONDATAW& record, const TNotifyIconData& data);
+  void Offer(Entry& entry);
 
   const Win32Desktop& desktop_;
   std::map<Key, Entry> icons_;

@@ -337,6 +337,23 @@ wine_tray_icons() {
                                                                  exit }'
 }
 
+# How many colours the screen shows where the first icon of a Windows program under Wine is
+# docked in the tray's panel: dozens for an icon drawn, one or two for an empty slot, 0 when
+# no icon is docked.
+wine_icon_colours() {
+  local geometry
+  geometry=$(xwininfo -root -tree 2>/dev/null |
+    awk '/"panel": \("panel" "trayer"\)/ { indent = match($0, /[^ ]/); next }
+         indent && match($0, /[^ ]/) <= indent { exit }
+         indent && /\("explorer.exe" "explorer.exe"\)/ { print; exit }' |
+    sed -E 's/.* ([0-9]+x[0-9]+)\+-?[0-9]+\+-?[0-9]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1+\2+\3/')
+  if [ -z "$geometry" ]; then
+    echo 0
+    return
+  fi
+  import -window root png:- | convert png:- -crop "$geometry" +repage -format %k info:
+}
+
 # Starts an XEmbed notification area (trayer) along the bottom edge of the desktop.
 start_tray() {
   trayer --edge bottom --height 32 --tint 0x808080 --transparent true --alpha 0 \

@@ -2,8 +2,10 @@
 # Tolvane.exe under Wine on a desktop with a window manager and a notification area,
 # against the registration service on 127.0.0.1: manual Set and Get by clicking, the settings file
 # written at close, the unattended start sending its pair at once over https with only its
-# icon, and tolvane-cli.exe set/get, over both families too (as root: the name of both is
-# made in a mount namespace). A screenshot of the window is kept among the artefacts.
+# icon, the icon drawn at each of ten unattended starts, a second start's box in front of the
+# running window it brings forward, and tolvane-cli.exe set/get, over both families too (as
+# root: the name of both is made in a mount namespace). Screenshots are kept among the
+# artefacts.
 # Usage: windows_under_wine.sh TOLVANE_EXE TOLVANE_CLI_EXE|- ARTEFACT_DIR WINE_PREFIX
 # The prefix is made on first use and kept between runs; it serves no other tests, since a
 # prefix for windows without a display would not show them here.
@@ -37,8 +39,9 @@ cp "$program" "$app/Tolvane.exe"
 cp "$(dirname "$program")/Tolvane.html" "$app/" 2>/dev/null || true
 
 # Every program under Wine runs within a time-out: a window that cannot show would hang.
+# Started in the background, its PID is the time-out's own, which passes a kill on to Wine.
 run_windows() {
-  timeout --kill-after=10 120 wine "$@" </dev/null
+  exec timeout --kill-after=10 120 wine "$@" </dev/null
 }
 
 # --- The window: manual Set and Get by clicking, then closing writes the settings. ---
@@ -113,6 +116,80 @@ if xdotool search --onlyvisible --name 'Tolvane|実行中' >/dev/null; then
 fi
 kill "$unattended_pid"
 wait "$unattended_pid" 2>/dev/null || true
+wait_for '[ "$(wine_tray_icons)" = 0 ]' 100
+
+# --- The unattended start again and again: each time its icon is drawn in the tray. ---
+# An empty slot there (no picture, no tip, no answer to a double click) would leave the
+# hidden window out of reach. Each start costs about three seconds here.
+icon_drawn() { [ "$(wine_icon_colours)" -ge 16 ]; }
+for ((start = 1; start <= 10; start++)); do
+  run_windows "$app/Tolvane.exe" /I1 "/Nagain$start" "/U$service_url" >"$work/again.log" 2>&1 &
+  again_pid=$!
+  pids+=("$again_pid")
+  # Once the get is answered, the window has gone and the icon is all there is.
+  wait_for "queries | grep -qx get=again$start" 600
+  if ! wait_for icon_drawn 100; then
+    import -window root "$artefacts/windows-icon-not-drawn.png"
+    echo "start $start: no icon drawn in the tray ($(wine_icon_colours) colours)" >&2
+    exit 1
+  fi
+  kill "$again_pid"
+  wait "$again_pid" 2>/dev/null || true
+  wait_for '[ "$(wine_tray_icons)" = 0 ]' 100
+done
+
+# --- A second start brings the running window forward; its box stands in front. ---
+run_windows "$app/Tolvane.exe" >"$work/first.log" 2>&1 &
+first_pid=$!
+pids+=("$first_pid")
+wait_for "xdotool search --onlyvisible --name '^Tolvane Version'" 600
+first=$(xdotool search --onlyvisible --name '^Tolvane Version' | head -1)
+# The box above the running window in the window manager's stacking, bottom to top.
+box_in_front() {
+  local stacking
+  stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  awk -v box="$(printf '0x%x' "$box")" -v first="$(printf '0x%x' "$first")" '
+    { for (i = 1; i <= NF; i++) { if ($i == box) b = i; if ($i == first) f = i } }
+    END { exit !(b && f && b > f) }' <<<"$stacking"
+}
+# Starts the program again with a value, which it says in a box it does not take, and waits
+# for the box: box_pid and box are the start's and its box's.
+start_with_box() {
+  run_windows "$app/Tolvane.exe" "/N$1" >"$work/box-$1.log" 2>&1 &
+  box_pid=$!
+  pids+=("$box_pid")
+  wait_for "xdotool search --onlyvisible --name '^Tolvane\$'" 600
+  box=$(xdotool search --onlyvisible --name '^Tolvane$' | head -1)
+}
+# Out of the way, as while the user works elsewhere: the second start brings it back.
+xdotool windowminimize --sync "$first"
+start_with_box bob
+wait_for "xdotool search --onlyvisible --name '^Tolvane Version'" 100 ||
+  { echo "the second start did not bring the running window back" >&2; exit 1; }
+wait_for box_in_front 50 || { echo "the box stands behind the running window" >&2; exit 1; }
+# A window that came forward late would cover the box now.
+sleep 1
+import -window root "$artefacts/windows-second-start.png"
+box_in_front || { echo "the running window came over the box" >&2; exit 1; }
+[ "$(xdotool getactivewindow)" = "$box" ] ||
+  { echo "the box is not the active window: $(xdotool getactivewindow)" >&2; exit 1; }
+xdotool key Return
+wait_for "! kill -0 $box_pid" 100 || { echo "OK did not close the box" >&2; exit 1; }
+
+# A running copy too busy to come forward at once (stopped here) does so only after the
+# box of a later start is up: it must not cover the box then either.
+xdotool windowminimize --sync "$first"
+first_program=$(pgrep -P "$first_pid")
+kill -STOP "$first_program"
+start_with_box carol
+kill -CONT "$first_program"
+wait_for "xdotool search --onlyvisible --name '^Tolvane Version'" 100 ||
+  { echo "the running copy did not come forward once free" >&2; exit 1; }
+sleep 1
+import -window root "$artefacts/windows-busy-second-start.png"
+box_in_front || { echo "the running window, come forward late, covers the box" >&2; exit 1; }
+kill "$box_pid" "$first_pid"
+wait "$box_pid" "$first_pid" 2>/dev/null || true
 
 # --- tolvane-cli.exe against the same service. ---
 if [ "$cli" = - ]; then

@@ -85,8 +85,10 @@ TEST_F(NotifyIcon, AnIconTheShellDidNotTakeIsAddedWhenTheTaskbarStarts) {
   EXPECT_FALSE(app.NotifyIcons().Shows(dynamic_cast<Win32Form&>(*form)));
   // Not yet there: a change is an add.
   TNotifyIconData data = RecordFor(app, *form, "Tolvane 2");
+  const size_t before = calls.size();
   EXPECT_TRUE(app.ShellNotifyIcon(NotifyIconMessage::Modify, data));
-  EXPECT_EQ(calls.back().message, DWORD{NIM_ADD});
+  ASSERT_GT(calls.size(), before);
+  EXPECT_EQ(calls[before].message, DWORD{NIM_ADD});
 
   shellAnswers = true;
   SendMessageW(WindowOf(*form), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
