@@ -163,13 +163,13 @@ start_with_box() {
 }
 # Out of the way, as while the user works elsewhere: the second start brings it back.
 xdotool windowminimize --sync "$first"
+shoot "$work/before-box.png"
 start_with_box bob
 wait_for "xdotool search --onlyvisible --name '^Tolvane Version'" 100 ||
   { echo "the second start did not bring the running window back" >&2; exit 1; }
 wait_for box_in_front 50 || { echo "the box stands behind the running window" >&2; exit 1; }
-# A window that came forward late would cover the box now.
-sleep 1
-import -window root "$artefacts/windows-second-start.png"
+# Once the screen holds still, a window that came forward late would cover the box.
+shoot_changed "$work/before-box.png" "$artefacts/windows-second-start.png"
 box_in_front || { echo "the running window came over the box" >&2; exit 1; }
 [ "$(xdotool getactivewindow)" = "$box" ] ||
   { echo "the box is not the active window: $(xdotool getactivewindow)" >&2; exit 1; }
@@ -179,14 +179,14 @@ wait_for "! kill -0 $box_pid" 100 || { echo "OK did not close the box" >&2; exit
 # A running copy too busy to come forward at once (stopped here) does so only after the
 # box of a later start is up: it must not cover the box then either.
 xdotool windowminimize --sync "$first"
+shoot "$work/before-busy.png"
 first_program=$(pgrep -P "$first_pid")
 kill -STOP "$first_program"
 start_with_box carol
 kill -CONT "$first_program"
 wait_for "xdotool search --onlyvisible --name '^Tolvane Version'" 100 ||
   { echo "the running copy did not come forward once free" >&2; exit 1; }
-sleep 1
-import -window root "$artefacts/windows-busy-second-start.png"
+shoot_changed "$work/before-busy.png" "$artefacts/windows-busy-second-start.png"
 box_in_front || { echo "the running window, come forward late, covers the box" >&2; exit 1; }
 kill "$box_pid" "$first_pid"
 wait "$box_pid" "$first_pid" 2>/dev/null || true
