@@ -112,7 +112,7 @@ void WindowDriver::SetNotificationArea(bool present) {
 
 void WindowDriver::RecordOpenedPages(std::vector<OpenedPage>& opened) {
   backend_->app.Desktop().openDocument = [&opened](const std::wstring& path) {
-    opened.push_back({rtl::Utf8FromWide(path), ""});
+    opened.push_back({rtl::Utf8FromWide(path), "", {}});
     return true;
   };
 }

@@ -136,7 +136,7 @@ bool BackendHarness::HandledOnTheInterfaceThread() {
 
 void BackendHarness::SetViewer(std::function<bool(const OpenedPage&)> viewer, bool viewerFound) {
   backend_->app.Desktop().openDocument = [viewer = std::move(viewer)](const std::wstring& path) {
-    return viewer({rtl::Utf8FromWide(path), ""});
+    return viewer({rtl::Utf8FromWide(path), "", {}});
   };
   backend_->app.Desktop().hasViewer = [viewerFound](const std::wstring&) { return viewerFound; };
 }
