@@ -7,6 +7,7 @@
 # root: the name of both is made in a mount namespace). Screenshots are kept among the
 # artefacts.
 # Usage: windows_under_wine.sh TOLVANE_EXE TOLVANE_CLI_EXE|- ARTEFACT_DIR WINE_PREFIX
+#        WINDOW_CONTROLS_EXE
 # The prefix is made on first use and kept between runs; it serves no other tests, since a
 # prefix for windows without a display would not show them here.
 dual_stack_name=dual.test dual_stack_optional=1
@@ -15,6 +16,7 @@ program=$1
 cli=$2
 artefacts=$3
 export WINEPREFIX=$4
+window_controls=$5
 mkdir -p "$artefacts"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=,winedbg.exe=d"
 # A Japanese user, as the program's users are: Wine's menu font then has the Japanese
@@ -61,12 +63,22 @@ client_top=$((top + height - 221))
 click_control() {
   xdotool mousemove $((left + $1 + $3 / 2)) $((client_top + $2 + $4 / 2)) click 1
 }
+# The window's controls as the program holds them: "* left top right bottom text" for the
+# one with the focus, " …" for the others.
+controls() {
+  timeout 30 wine "$window_controls" 'Tolvane Version' </dev/null 2>/dev/null
+}
+# Whether the control with the focus is the one at a design place (left top width height).
+focused() {
+  controls | awk -v x=$((left + $1 + $3 / 2)) -v y=$((client_top + $2 + $4 / 2)) \
+    '$1 == "*" && $2 <= x && x < $4 && $3 <= y && y < $5 { found = 1 } END { exit !found }'
+}
 # The first click only brings the window to the front.
 click_control 0 0 10 10
 wait_for "[ \"\$(xdotool getactivewindow)\" = $window ]" 100
 type_into() {
   click_control "$@"
-  sleep 0.5
+  wait_for "focused $*" 100 || { echo "the click did not focus the box: $(controls)" >&2; exit 1; }
   xdotool key ctrl+a
 }
 type_into 88 16 345 20   # the check URL box
@@ -74,10 +86,11 @@ xdotool type --delay 20 "$service_url"
 type_into 88 48 177 20   # the user name box
 xdotool type --delay 20 alice
 click_control 88 80 73 25    # 手動Set
-# A click while the set waits would be refused as a second request: the service stores the
-# name just before it answers, and the answer takes a moment more to reach the window.
+# A click while the set waits would be refused as a second request: the status box shows
+# the reply once the set is done.
 wait_for "service_admin show alice | grep -q \$'^alice\tIPv4\t127.0.0.1\t'" 300
-sleep 1
+wait_for "controls | grep -q ' OK alice = 127.0.0.1 (IPv4) at '" 300 ||
+  { echo "the set's reply is not shown: $(controls)" >&2; exit 1; }
 shoot "$work/before-get.png"
 click_control 168 80 73 25   # 手動Get
 wait_for "queries | grep -qx 'get=alice'" 300
