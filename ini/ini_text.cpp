@@ -38,16 +38,41 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, end - first);
 }
 
+// What a line is: a section line or a key line with its name, or neither; found in one pass
+// over the line, which the index makes for every line of the file (inlined there: a call per
+// line cost a tenth of the load).
+struct IndexedName {
+  enum class Kind { None, Section, Key } kind = Kind::None;
+  std::string_view name;
+};
+
+[[gnu::always_inline]] inline IndexedName IndexedNameOf(std::string_view line) {
+  const char* const end = line.data() + line.size();
+  const char* first = line.data();
+  while (first < end && IsBlank(*first)) ++first;
+  if (first == end || *first == ';') return {};
+  if (*first == '[') {
+    // "]" can be the trail byte of a double-byte character. Blanks after the line's last
+    // character hold no "]", so the search may run to the end.
+    for (const char* at = first + 1; at < end; ++at) {
+      if (*at == ']') return {IndexedName::Kind::Section, Trimmed({first + 1, at})};
+      if (IsCp932LeadByte(static_cast<unsigned char>(*at))) ++at;
+    }
+    return {};
+  }
+  // "=" is never a trail byte.
+  const char* equals = first;
+  while (equals < end && *equals != '=') ++equals;
+  if (equals == end) return {};
+  while (equals > first && IsBlank(equals[-1])) --equals;
+  return {IndexedName::Kind::Key, {first, equals}};
+}
+
 // The name of a section line, or nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-  line = Trimmed(line);
-  if (!line.starts_with('[')) return std::nullopt;
-  // "]" can be the trail byte of a double-byte character.
-  for (size_t i = 1; i < line.size(); ++i) {
-    if (line[i] == ']') return Trimmed(line.substr(1, i - 1));
-    if (IsCp932LeadByte(static_cast<unsigned char>(line[i]))) ++i;
-  }
-  return std::nullopt;
+  const IndexedName name = IndexedNameOf(line);
+  if (name.kind != IndexedName::Kind::Section) return std::nullopt;
+  return name.name;
 }
 
 struct KeyLine {
@@ -55,16 +80,15 @@ struct KeyLine {
   size_t valueStart;  // after the "=" and the blanks that follow it
 };
 
-// The key of a key line, or nullopt for any other line. "=" is never a trail byte.
+// The key of a key line, or nullopt for any other line.
 std::optional<KeyLine> KeyOf(std::string_view line) {
-  size_t first = 0;
-  while (first < line.size() && IsBlank(line[first])) ++first;
-  if (first < line.size() && (line[first] == ';' || line[first] == '[')) return std::nullopt;
-  const size_t equals = FindByte(line, first, '=');
-  if (equals == line.size()) return std::nullopt;
-  size_t valueStart = equals + 1;
+  const IndexedName name = IndexedNameOf(line);
+  if (name.kind != IndexedName::Kind::Key) return std::nullopt;
+  size_t valueStart =
+      FindByte(line, static_cast<size_t>(name.name.data() + name.name.size() - line.data()), '=') +
+      1;
   while (valueStart < line.size() && IsBlank(line[valueStart])) ++valueStart;
-  return KeyLine{Trimmed(line.substr(first, equals - first)), valueStart};
+  return KeyLine{name.name, valueStart};
 }
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
@@ -91,34 +115,6 @@ AnsiString Encoded(const AnsiString& value) {
 size_t CarriageReturnsBefore(std::string_view text, size_t start, size_t end) {
   while (end > start && text[end - 1] == '\r') --end;
   return end;
-}
-
-// What a line is to the index: the name of a section line or of a key line, as SectionName
-// and KeyOf give them, found in one pass over the line, where those two read a key line's
-// bytes four times.
-struct IndexedName {
-  enum class Kind { None, Section, Key } kind = Kind::None;
-  std::string_view name;
-};
-
-IndexedName IndexedNameOf(std::string_view line) {
-  const char* const end = line.data() + line.size();
-  const char* first = line.data();
-  while (first < end && IsBlank(*first)) ++first;
-  if (first == end || *first == ';') return {};
-  if (*first == '[') {
-    // Blanks after the line's last character hold no "]", so the search may run to the end.
-    for (const char* at = first + 1; at < end; ++at) {
-      if (*at == ']') return {IndexedName::Kind::Section, Trimmed({first + 1, at})};
-      if (IsCp932LeadByte(static_cast<unsigned char>(*at))) ++at;
-    }
-    return {};
-  }
-  const char* equals = first;
-  while (equals < end && *equals != '=') ++equals;
-  if (equals == end) return {};
-  while (equals > first && IsBlank(equals[-1])) --equals;
-  return {IndexedName::Kind::Key, {first, equals}};
 }
 
 // The section lines of the text from start, and its key lines after the first of them, as
