@@ -6,47 +6,12 @@
 #include <string_view>
 
 #include "text/cp932.h"
+#include "text/utf8.h"
 
 namespace tolvane::rtl {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-// Well-formed UTF-8: no stray or missing continuation byte, no longer form than needed, no
-// surrogate, nothing past U+10FFFF.
-bool IsUtf8(std::string_view text) {
-  for (size_t at = 0; at < text.size();) {
-    const auto first = static_cast<unsigned char>(text[at]);
-    if (first < 0x80) {
-      ++at;
-      continue;
-    }
-    size_t length = 0;
-    unsigned char low = 0x80;   // the bounds of the second byte, which rule out the
-    unsigned char high = 0xBF;  // longer forms, the surrogates and what lies past U+10FFFF
-    if (first >= 0xC2 && first <= 0xDF) {
-      length = 2;
-    } else if (first >= 0xE0 && first <= 0xEF) {
-      length = 3;
-      if (first == 0xE0) low = 0xA0;
-      if (first == 0xED) high = 0x9F;
-    } else if (first >= 0xF0 && first <= 0xF4) {
-      length = 4;
-      if (first == 0xF0) low = 0x90;
-      if (first == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (text.size() - at < length) return false;
-    const auto second = static_cast<unsigned char>(text[at + 1]);
-    if (second < low || second > high) return false;
-    for (size_t i = 2; i < length; ++i) {
-      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
-    }
-    at += length;
-  }
-  return true;
-}
 
 // Whether the UTF-8 text has a character of two bytes (U+0080 to U+07FF): Latin, Greek or
 // Cyrillic letters and signs. Pairs of half-width katakana in code page 932 are such

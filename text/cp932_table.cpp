@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "text/cp932_table.h"
+#include "text/utf8.h"
 
 namespace tolvane::rtl {
 namespace {
@@ -27,43 +28,6 @@ std::uint16_t CharacterOfCode(unsigned char lead, unsigned char trail) {
   if (trail < cp932::kTrailFirst || trail > cp932::kTrailLast) return cp932::kNoCharacter;
   const std::size_t row = lead <= 0x9F ? lead - 0x81u : lead - 0xE0u + (0x9F - 0x81 + 1);
   return cp932::kDoubleByte[row * cp932::kTrails + (trail - cp932::kTrailFirst)];
-}
-
-// The next character of well-formed UTF-8 at at, moving at past it; nothing for bytes that
-// are not UTF-8: a stray or missing continuation byte, a longer form than needed, a
-// surrogate, or a value past U+10FFFF.
-std::optional<std::uint32_t> NextCharacter(std::string_view utf8, std::size_t& at) {
-  const auto first = static_cast<unsigned char>(utf8[at]);
-  std::size_t length = 0;
-  std::uint32_t c = 0;
-  std::uint32_t least = 0;
-  if (first < 0x80) {
-    ++at;
-    return first;
-  } else if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-    c = first & 0x1F;
-    least = 0x80;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    c = first & 0x0F;
-    least = 0x800;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    c = first & 0x07;
-    least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (utf8.size() - at < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(utf8[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = c << 6 | (next & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  at += length;
-  return c;
 }
 
 // The code of a character beyond ASCII, or nothing when code page 932 does not hold it.
@@ -102,7 +66,7 @@ std::optional<AnsiString> Cp932FromUtf8(std::string_view utf8) {
   AnsiString text;
   text.reserve(utf8.size());
   for (std::size_t at = 0; at < utf8.size();) {
-    const auto c = NextCharacter(utf8, at);
+    const auto c = NextUtf8Character(utf8, at);
     if (!c) return std::nullopt;
     if (*c < 0x80) {
       text += static_cast<char>(*c);
