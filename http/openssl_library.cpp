@@ -1,44 +1,25 @@
 // Loading OpenSSL by its soname with the system's loader, once per process.
 #include "http/openssl_library.h"
 
-#include <dlfcn.h>
-
-#include <iterator>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "http/http_error.h"
+#include "loading/shared_library.h"
 
 namespace tolvane::http {
-namespace {
-
-struct CloseLibrary {
-  void operator()(void* handle) const { dlclose(handle); }
-};
-
-std::string InstallHint() { return "; install the package " TOLVANE_OPENSSL_PACKAGE; }
-
-}  // namespace
 
 OpenSslLibrary LoadOpenSslLibrary(const char* soname) {
-  dlerror();
-  // Local: the functions are reached through the table only, never by the symbols' names.
-  std::unique_ptr<void, CloseLibrary> handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL));
-  if (!handle) {
-    const char* why = dlerror();
-    throw EHttpError(std::string("Cannot start TLS: ") + soname + " cannot be loaded (" +
-                     (why != nullptr ? why : "no reason given") + ")" + InstallHint());
-  }
-  // The handle's lookups cover the libraries it depends on: libcrypto's functions too.
 #define TOLVANE_OPENSSL_NAME(name) #name,
   constexpr const char* kNames[] = {TOLVANE_OPENSSL_FUNCTIONS(TOLVANE_OPENSSL_NAME)};
 #undef TOLVANE_OPENSSL_NAME
-  void* found[std::size(kNames)];
-  for (std::size_t i = 0; i < std::size(kNames); ++i) {
-    found[i] = dlsym(handle.get(), kNames[i]);
-    if (found[i] == nullptr) {
-      throw EHttpError(std::string("Cannot start TLS: ") + soname + " has no function " +
-                       kNames[i] + InstallHint() + " (OpenSSL 3)");
-    }
+  std::vector<void*> found;
+  try {
+    // Kept loaded for the rest of the process: OpenSSL's own exit handler lies in it. The
+    // lookups cover libcrypto, which it brings.
+    found = loading::LoadSharedLibrary(soname, kNames, TOLVANE_OPENSSL_PACKAGE " (OpenSSL 3)");
+  } catch (const loading::SharedLibraryMissing& missing) {
+    throw EHttpError(std::string("Cannot start TLS: ") + missing.what());
   }
   OpenSslLibrary library;
   std::size_t next = 0;
@@ -46,8 +27,6 @@ OpenSslLibrary LoadOpenSslLibrary(const char* soname) {
   library.name = reinterpret_cast<decltype(&::name)>(found[next++]);
   TOLVANE_OPENSSL_FUNCTIONS(TOLVANE_OPENSSL_TAKE)
 #undef TOLVANE_OPENSSL_TAKE
-  // Kept loaded for the rest of the process: OpenSSL's own exit handler lies in it.
-  handle.release();
   return library;
 }
 

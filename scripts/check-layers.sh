@@ -3,15 +3,16 @@
 # when it cannot tell. A file belongs to the deepest folder named below, and so does a header
 # it includes; a folder may always include its own headers. The arrows allowed:
 #   text                          the strings, code page 932, numbers: nothing below it
+#   loading (libraries opened late)  nothing below it
 #   ini   (the settings file)     -> text
-#   http  (the HTTP client)       -> text, ini (its bounded reader, for the CA file)
+#   http  (the HTTP client)       -> text, ini (its bounded reader, for the CA file), loading
 #   platform (window interface)   -> text, http (the client's wait, which it offers)
 #   resources                     -> text, platform (the window's design)
 #   request, settings             -> text, ini, http, resources
 #   autorun                       -> text, ini, http, resources, request, settings
 #   app (the window)              -> the core and the window interface
 #   cli                           -> the core, never the window interface
-#   server (tolvane-service)      -> text
+#   server (tolvane-service)      -> text, loading
 #   platform/qt, platform/win32   -> the window interface and what it stands on: never the
 #                                    program (its entry reaches them), never each other
 # So the core never sees the window, the service never sees the client, the settings file
@@ -24,8 +25,9 @@ core="text ini http resources request settings autorun"
 window="$core platform app"
 declare -A allowed=(
   [text]="text"
+  [loading]="loading"
   [ini]="text ini"
-  [http]="text ini http"
+  [http]="text ini http loading"
   [platform]="text http platform"
   [resources]="text platform resources"
   [request]="text ini http resources request"
@@ -33,7 +35,7 @@ declare -A allowed=(
   [autorun]="$core"
   [app]="$window"
   [cli]="$core cli"
-  [server]="text server"
+  [server]="text loading server"
   [platform/qt]="text http platform platform/qt"
   [platform/win32]="text http platform platform/win32"
 )

@@ -35,10 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
         Missing{"NotInstalled", "libtolvane-absent.so.3",
                 "Cannot start TLS: libtolvane-absent.so.3 cannot be loaded "
                 "(libtolvane-absent.so.3: cannot open shared object file: No such file or "
-                "directory); install the package " TOLVANE_OPENSSL_PACKAGE},
+                "directory); install the package " TOLVANE_OPENSSL_PACKAGE " (OpenSSL 3)"},
         // A library that loads but is not OpenSSL's: the first function of the table is absent.
         Missing{"WithoutItsFunctions", "libc.so.6",
-                "Cannot start TLS: libc.so.6 has no function ASN1_OCTET_STRING_free; install the "
+                "Cannot start TLS: libc.so.6 has no ASN1_OCTET_STRING_free; install the "
                 "package " TOLVANE_OPENSSL_PACKAGE " (OpenSSL 3)"}),
     [](const auto& missing) { return std::string(missing.param.what); });
 
