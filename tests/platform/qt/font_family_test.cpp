@@ -1,12 +1,12 @@
 // The face that shows the design's font: the design's own wherever a font carries its
 // family, by any of its names, otherwise the closest free counterpart the machine has.
 #include <fontconfig/fontconfig.h>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/qt/qt_font_family.h"
+#include "qt_test_support.h"
 
 namespace tolvane::qt::testing {
 namespace {
@@ -68,7 +68,10 @@ std::string NamedAsTheWindowsFont(const char* first, const char* second) {
          "<string>en</string><string>ja</string></edit></match>";
 }
 
-TEST(ShownFontFamily, IsTheDesignsWhereAFontCarriesItElseTheClosestFreeCounterpart) {
+// The choice is made as the application runs, which also ends fontconfig when it ends.
+using DesignFontFamily = QtFixture;
+
+TEST_F(DesignFontFamily, IsTheDesignsWhereAFontCarriesItElseTheClosestFreeCounterpart) {
   const std::string proportional = FileOf("IPAPGothic");
   const std::string fixedPitch = FileOf("IPAGothic");
   ASSERT_FALSE(proportional.empty());
