@@ -1,5 +1,5 @@
-// A bare Qt window with the same controls as the program's main window, shown and closed
-// as soon as the event loop runs: the floor for the window's start and memory.
+// A bare Qt window with the same controls as the program's main window, shown, painted once
+// and ended as soon as the event loop runs: the floor for the window's start and memory.
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
   tray.setToolTip("Tolvane Version 1.2.0.12");
   tray.show();
   window.show();
-  QTimer::singleShot(0, &app, &QApplication::quit);
+  // Ends the loop as the program's own end does, after the first frame is painted:
+  // QApplication::quit would close the window before it ever painted.
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
   return app.exec();
 }

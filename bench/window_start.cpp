@@ -1,5 +1,5 @@
-// The program's main window, created as the program creates it, shown, and closed as soon
-// as the event loop runs: the start of the window, for measuring.
+// The program's main window, created as the program creates it, shown, painted once and
+// ended as soon as the event loop runs: the start of the window, for measuring.
 #include <QTimer>
 
 #include "app/frm_main.h"

@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format clang libclang-rt-14-dev libgtest-dev libgmock-dev qt6-base-dev
+  libfontconfig-dev
   fonts-ipafont-gothic
   librsvg2-bin
   desktop-file-utils appstream dpkg-dev file man-db

@@ -14,6 +14,7 @@
 
 #include "platform/qt/qt_combo_box.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_font_family.h"
 #include "platform/qt/qt_text.h"
 #include "text/exceptions.h"
 
@@ -35,12 +36,10 @@ Qt::Alignment AlignmentOf(TextAlignment alignment) {
   return Qt::AlignLeft | Qt::AlignTop;
 }
 
-// The design's fonts are Windows fonts; fontconfig knows none of them by name, so each
-// is mapped to its metric-compatible free counterpart.
+// The design's fonts are Windows fonts; where the machine lacks one, a free counterpart
+// shows it.
 QFont FontOf(const FormDesign& design) {
-  const QString family = ShownFromAnsi(design.fontName);
-  QFont::insertSubstitutions(family, {"IPAPGothic", "IPAGothic", "Noto Sans CJK JP"});
-  QFont font(family);
+  QFont font(ShownFontFamily(ShownFromAnsi(design.fontName)));
   font.setPixelSize(design.fontPixelHeight);
   return font;
 }
