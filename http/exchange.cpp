@@ -102,9 +102,12 @@ std::vector<SocketAddress> OfFamily(const std::vector<SocketAddress>& addresses,
 
 HttpReply Exchange(const HttpUrl& url, const ExchangeLimits& limits) {
   const bool literal = LiteralFamily(url.host).has_value();
+  // A name is looked up while TLS starts, which takes longer than most look-ups, so that an
+  // https request seldom waits for the look-up's thread.
+  HostLookup lookup(url.host, url.port);
   std::unique_ptr<TlsSession> session;
   if (url.secure) session = TlsSession::Start({url.host, limits.transport.caFile});
-  const auto found = LookupHost(url.host, url.port, limits.deadline, limits.stop);
+  const auto found = lookup.Wait(limits.deadline, limits.stop);
   const auto addresses = literal ? found : OfFamily(found, limits.transport.family, url.host);
   auto socket = SocketConnection::Connect(addresses, limits.deadline, limits.stop);
   std::unique_ptr<Connection> connection;

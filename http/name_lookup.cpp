@@ -3,23 +3,23 @@
 
 #include <condition_variable>
 #include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "http/http_error.h"
 
 namespace tolvane::http {
-namespace {
 
 // Shared by the caller and the lookup thread; whichever lets go last frees it.
-struct Lookup {
+struct PendingLookup {
   std::mutex mutex;
   std::condition_variable_any finished;
   bool done = false;
   std::vector<SocketAddress> addresses;
   std::exception_ptr error;
 };
+
+namespace {
 
 std::mutex overrideMutex;
 Resolver overridden;  // empty: the system's resolver
@@ -29,30 +29,9 @@ Resolver CurrentResolver() {
   return overridden ? overridden : Resolver(ResolveHost);
 }
 
-}  // namespace
-
-ResolverOverride::ResolverOverride(Resolver resolve) {
-  const std::lock_guard lock(overrideMutex);
-  overridden = std::move(resolve);
-}
-
-ResolverOverride::~ResolverOverride() {
-  const std::lock_guard lock(overrideMutex);
-  overridden = nullptr;
-}
-
-std::vector<SocketAddress> LookupHost(const std::string& host, int port, Deadline deadline,
-                                      std::stop_token stop) {
-  // A thread costs a one-shot request more memory than the rest of its lookup.
-  if (std::optional<std::vector<SocketAddress>> literal = LiteralAddress(host, port)) {
-    return std::move(*literal);
-  }
-  return LookupHostWith(CurrentResolver(), host, port, deadline, std::move(stop));
-}
-
-std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::string& host,
-                                          int port, Deadline deadline, std::stop_token stop) {
-  auto lookup = std::make_shared<Lookup>();
+std::shared_ptr<PendingLookup> StartThread(const Resolver& resolve, const std::string& host,
+                                           int port) {
+  auto lookup = std::make_shared<PendingLookup>();
   std::thread([lookup, resolve, host, port] {
     std::vector<SocketAddress> addresses;
     std::exception_ptr error;
@@ -67,14 +46,43 @@ std::vector<SocketAddress> LookupHostWith(const Resolver& resolve, const std::st
     lookup->done = true;
     lookup->finished.notify_all();
   }).detach();
+  return lookup;
+}
 
-  std::unique_lock lock(lookup->mutex);
-  if (!lookup->finished.wait_until(lock, stop, deadline, [&] { return lookup->done; })) {
-    if (stop.stop_requested()) throw EHttpError("The request was stopped");
-    throw EHttpError("Timed out resolving host " + host);
+}  // namespace
+
+ResolverOverride::ResolverOverride(Resolver resolve) {
+  const std::lock_guard lock(overrideMutex);
+  overridden = std::move(resolve);
+}
+
+ResolverOverride::~ResolverOverride() {
+  const std::lock_guard lock(overrideMutex);
+  overridden = nullptr;
+}
+
+HostLookup::HostLookup(const std::string& host, int port) : host_(host) {
+  // A thread costs a one-shot request more memory than the rest of its lookup.
+  if (std::optional<std::vector<SocketAddress>> literal = LiteralAddress(host, port)) {
+    addresses_ = std::move(*literal);
+  } else {
+    pending_ = StartThread(CurrentResolver(), host, port);
   }
-  if (lookup->error) std::rethrow_exception(lookup->error);
-  return std::move(lookup->addresses);
+}
+
+HostLookup::HostLookup(const Resolver& resolve, const std::string& host, int port)
+    : host_(host), pending_(StartThread(resolve, host, port)) {}
+
+std::vector<SocketAddress> HostLookup::Wait(Deadline deadline, std::stop_token stop) {
+  if (!pending_) return std::move(addresses_);
+  PendingLookup& lookup = *pending_;
+  std::unique_lock lock(lookup.mutex);
+  if (!lookup.finished.wait_until(lock, stop, deadline, [&] { return lookup.done; })) {
+    if (stop.stop_requested()) throw EHttpError("The request was stopped");
+    throw EHttpError("Timed out resolving host " + host_);
+  }
+  if (lookup.error) std::rethrow_exception(lookup.error);
+  return std::move(lookup.addresses);
 }
 
 }  // namespace tolvane::http

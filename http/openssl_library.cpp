@@ -15,8 +15,8 @@ OpenSslLibrary LoadOpenSslLibrary(const char* soname) {
 #undef TOLVANE_OPENSSL_NAME
   std::vector<void*> found;
   try {
-    // Kept loaded for the rest of the process: OpenSSL's own exit handler lies in it. The
-    // lookups cover libcrypto, which it brings.
+    // Kept loaded for the rest of the process: a thread's OpenSSL state is freed at the
+    // thread's end by a handler that lies in it. The lookups cover libcrypto, which it brings.
     found = loading::LoadSharedLibrary(soname, kNames, TOLVANE_OPENSSL_PACKAGE " (OpenSSL 3)");
   } catch (const loading::SharedLibraryMissing& missing) {
     throw EHttpError(std::string("Cannot start TLS: ") + missing.what());
@@ -27,6 +27,12 @@ OpenSslLibrary LoadOpenSslLibrary(const char* soname) {
   library.name = reinterpret_cast<decltype(&::name)>(found[next++]);
   TOLVANE_OPENSSL_FUNCTIONS(TOLVANE_OPENSSL_TAKE)
 #undef TOLVANE_OPENSSL_TAKE
+  // Freeing every table of OpenSSL's at exit cost more than verifying the server's chain,
+  // for memory that the process's end returns anyway. The system's openssl.cnf is read as
+  // it would be without the option.
+  if (library.OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) != 1) {
+    throw EHttpError(std::string("Cannot start TLS: ") + soname + " cannot start OpenSSL");
+  }
   return library;
 }
 

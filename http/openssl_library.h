@@ -27,6 +27,7 @@ namespace tolvane::http {
   X(ERR_clear_error)                  \
   X(ERR_get_error)                    \
   X(ERR_reason_error_string)          \
+  X(OPENSSL_init_ssl)                 \
   X(SSL_CTX_ctrl)                     \
   X(SSL_CTX_free)                     \
   X(SSL_CTX_get_cert_store)           \
@@ -69,9 +70,11 @@ struct OpenSslLibrary {
 // The library file looked for: a soname, found on the system's library path alone.
 inline constexpr const char* kOpenSslLibraryName = "libssl.so.3";
 
-// Loads the library of that name (which brings libcrypto with it) and finds every function
-// of the table. Throws EHttpError, naming the library and the package to install, when the
-// library cannot be loaded or lacks a function. The name is a soname, never a path.
+// Loads the library of that name (which brings libcrypto with it), finds every function of
+// the table and starts OpenSSL with the system's configuration, leaving its memory to the
+// process's end. Throws EHttpError, naming the library and the package to install, when the
+// library cannot be loaded or lacks a function, and when OpenSSL cannot start. The name is a
+// soname, never a path.
 OpenSslLibrary LoadOpenSslLibrary(const char* soname);
 
 // The process's library, loaded at the first call and kept until the process ends. A call

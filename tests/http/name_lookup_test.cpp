@@ -13,21 +13,30 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-TEST(LookupHost, AbandonsALookupThatOutlivesItsBound) {
-  // The resolver holds on until the caller has given up and gone; it must then finish on
-  // its own thread without touching anything of the caller's.
-  std::promise<void> callerGone;
-  auto resolverDone = std::make_shared<std::promise<void>>();
-  const Resolver slow = [gone = callerGone.get_future().share(), resolverDone](
-                            const std::string& host, int port) {
-    gone.wait();
-    auto addresses = ResolveHost(host, port);
-    resolverDone->set_value();
-    return addresses;
-  };
-  EXPECT_THROW(LookupHostWith(slow, "localhost", 80, Clock::now() + 10ms), EHttpError);
-  callerGone.set_value();
-  EXPECT_EQ(resolverDone->get_future().wait_for(10s), std::future_status::ready);
+// A lookup that outlives its bound, or that is never waited for (a request that fails
+// first, at a CA file that cannot be read), is left to finish on its own thread without
+// touching anything of the caller's: the resolver holds on until the caller has gone.
+TEST(HostLookup, AnAbandonedLookupFinishesOnItsOwnThread) {
+  for (const bool waited : {true, false}) {
+    SCOPED_TRACE(waited ? "outlived its bound" : "never waited for");
+    std::promise<void> callerGone;
+    auto resolverDone = std::make_shared<std::promise<void>>();
+    const Resolver slow = [gone = callerGone.get_future().share(), resolverDone](
+                              const std::string& host, int port) {
+      gone.wait();
+      auto addresses = ResolveHost(host, port);
+      resolverDone->set_value();
+      return addresses;
+    };
+    {
+      HostLookup lookup(slow, "localhost", 80);
+      if (waited) {
+        EXPECT_THROW(lookup.Wait(Clock::now() + 10ms), EHttpError);
+      }
+    }
+    callerGone.set_value();
+    EXPECT_EQ(resolverDone->get_future().wait_for(10s), std::future_status::ready);
+  }
 }
 
 struct Host {
@@ -47,11 +56,11 @@ TEST_P(LiteralTest, IsReadWithoutTheResolver) {
   });
   const Host& host = GetParam();
   if (host.literal.empty()) {
-    EXPECT_THROW(LookupHost(host.text, 80, Clock::now() - 1s), EHttpError);
+    EXPECT_THROW(HostLookup(host.text, 80).Wait(Clock::now() - 1s), EHttpError);
     return;
   }
   std::vector<SocketFamily> families;
-  for (const SocketAddress& address : LookupHost(host.text, 80, Clock::now() - 1s)) {
+  for (const SocketAddress& address : HostLookup(host.text, 80).Wait(Clock::now() - 1s)) {
     families.push_back(address.family);
   }
   EXPECT_EQ(families, host.literal);
@@ -64,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, LiteralTest,
                                          Host{"localhost", {}}, Host{"127.0.0.1.example", {}},
                                          Host{"", {}}));
 
-TEST(LookupHost, StopEndsTheWaitAtOnce) {
+TEST(HostLookup, StopEndsTheWaitAtOnce) {
   std::promise<void> callerGone;
   const Resolver never = [gone = callerGone.get_future().share()](const std::string&, int) {
     gone.wait();
@@ -73,13 +82,27 @@ TEST(LookupHost, StopEndsTheWaitAtOnce) {
   std::stop_source stop;
   stop.request_stop();
   const auto start = Clock::now();
-  EXPECT_THROW(LookupHostWith(never, "localhost", 80, start + 60s, stop.get_token()), EHttpError);
+  EXPECT_THROW(HostLookup(never, "localhost", 80).Wait(start + 60s, stop.get_token()), EHttpError);
   EXPECT_LT(Clock::now() - start, 30s);
   callerGone.set_value();
 }
 
-TEST(LookupHost, ResolvesWithinItsBound) {
-  EXPECT_FALSE(LookupHost("localhost", 80, Clock::now() + 5s).empty());
+TEST(HostLookup, ResolvesWithinItsBound) {
+  EXPECT_FALSE(HostLookup("localhost", 80).Wait(Clock::now() + 5s).empty());
+}
+
+// A request's TLS starts while its host is looked up: the lookup must be under way before
+// anyone waits for it, and its answer kept until then.
+TEST(HostLookup, RunsBeforeItIsWaitedFor) {
+  auto asked = std::make_shared<std::promise<void>>();
+  const Resolver answering = [asked](const std::string& host, int port) {
+    auto addresses = ResolveHost(host, port);
+    asked->set_value();
+    return addresses;
+  };
+  HostLookup lookup(answering, "localhost", 80);
+  ASSERT_EQ(asked->get_future().wait_for(10s), std::future_status::ready);
+  EXPECT_FALSE(lookup.Wait(Clock::now() + 10s).empty());
 }
 
 }  // namespace

@@ -42,6 +42,22 @@ status=0
 [ "$status" = 2 ] &&
   grep -qx "tolvane-cli: NG:サーバーの証明書を確認できません: .*issuer is not trusted" "$work/err" ||
   fail "untrusted gave $status"
+# The system's OpenSSL configuration counts, and OpenSSL's own words name the cause: one
+# that allows nothing newer than TLS 1.1 leaves the client no protocol to offer.
+cat >"$work/openssl.cnf" <<'CONF'
+openssl_conf = init
+[init]
+ssl_conf = ssl
+[ssl]
+system_default = tls
+[tls]
+MaxProtocol = TLSv1.1
+CONF
+status=0
+OPENSSL_CONF="$work/openssl.cnf" "$cli" get --url "$url" --name alice --ca-file "$pki/ca.pem" \
+  >"$work/out" 2>"$work/err" || status=$?
+[ "$status" = 2 ] && grep -q "The TLS handshake failed: no protocols available" "$work/err" ||
+  fail "a configuration without TLS 1.2 gave $status"
 # By address, which the certificate names too; under a name it does not hold, refused.
 out=$("$cli" get --url "https://127.0.0.1:$port$service_path" --name alice --ca-file "$pki/ca.pem")
 [ "$out" = "127.0.0.1" ] || fail "by address"
