@@ -78,8 +78,8 @@ inline constexpr const char* kOpenSslLibraryName = "libssl.so.3";
 OpenSslLibrary LoadOpenSslLibrary(const char* soname);
 
 // The process's library, loaded at the first call and kept until the process ends. A call
-// that throws leaves nothing loaded, so a later request tries again: the user may have
-// installed the library meanwhile.
+// that throws keeps no table, so a later request tries again: the user may have installed
+// the library meanwhile.
 const OpenSslLibrary& OpenSsl();
 
 }  // namespace tolvane::http
