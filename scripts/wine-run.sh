@@ -8,6 +8,9 @@
 # the last. A program that hangs (a window with no display)
 # is stopped after TOLVANE_WINE_TIMEOUT seconds.
 set -euo pipefail
+# A step of the prefix's setup that fails ends the run before the program starts: say which,
+# or the caller sees a program that printed nothing.
+trap 'echo "wine-run.sh: line $LINENO: \"$BASH_COMMAND\" failed with status $?" >&2' ERR
 prefix=$1
 shift
 export WINEPREFIX=$prefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
